@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefCounted.h"
+#include "engine/render/Texture.h"
+
+namespace kite {
+
+// A rectangle of a texture that a sprite shows. rect is in texture pixels (top-left origin, as
+// sprite sheets store it); when rotated the picture is stored turned 90° clockwise, so rect holds
+// the unrotated width and height. offset moves the trimmed picture's centre from the centre of
+// the untrimmed originalSize (y up).
+class SpriteFrame : public RefCounted {
+public:
+    static SpriteFrame* create(std::string name, Texture* texture, Rect rect, bool rotated, Vec2 offset,
+                               Size originalSize);
+    // The whole texture as one frame.
+    static SpriteFrame* createWhole(std::string name, Texture* texture);
+
+    const std::string& name() const { return name_; }
+    Texture* texture() const { return texture_.get(); }
+    const Rect& rect() const { return rect_; }
+    bool rotated() const { return rotated_; }
+    Vec2 offset() const { return offset_; }
+    Size originalSize() const { return originalSize_; }
+
+private:
+    SpriteFrame() = default;
+    std::string name_;
+    RefPtr<Texture> texture_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+};
+
+}  // namespace kite

@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/base/RefCounted.h"
+#include "engine/render/Texture.h"
+
+namespace kite {
+
+class ContentFiles;
+class Renderer;
+
+// The texture cache: one texture per image name.
+class TextureStore {
+public:
+    TextureStore(ContentFiles& files, Renderer*& renderer) : files_(files), renderer_(renderer) {}
+    ~TextureStore();
+
+    // The cached texture, or a new one loaded from the content files. Missing or undecodable
+    // images give nullptr and one log line naming the file. Size comes from the file's header,
+    // so it is known without a display.
+    Texture* addImage(const std::string& name);
+    Texture* find(const std::string& name) const;
+    // Drops every texture nothing else holds.
+    void removeUnused();
+    void removeAll();
+    size_t count() const { return textures_.size(); }
+    template <class F>
+    void forEach(F f) const {
+        for (auto& [name, t] : textures_) f(*t);
+    }
+
+private:
+    ContentFiles& files_;
+    Renderer*& renderer_;
+    std::map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace kite

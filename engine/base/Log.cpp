@@ -1,0 +1,42 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace kite {
+namespace {
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+LogSink& sink() {
+    static LogSink s = [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    };
+    return s;
+}
+}  // namespace
+
+void logLine(std::string_view line) {
+    std::lock_guard lock(sinkMutex());
+    if (sink()) sink()(line);
+}
+
+void log(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    logLine(buffer);
+}
+
+LogSink setLogSink(LogSink next) {
+    std::lock_guard lock(sinkMutex());
+    LogSink previous = std::move(sink());
+    sink() = std::move(next);
+    return previous;
+}
+
+}  // namespace kite

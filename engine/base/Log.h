@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kite {
+
+// One line per call, printf-style. Safe from any thread.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logLine(std::string_view line);
+
+// Where lines go (stderr by default). Returns the previous sink. Tests capture every line through it.
+using LogSink = std::function<void(std::string_view)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace kite

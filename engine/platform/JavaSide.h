@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+
+namespace kite {
+
+// The three static methods the game asks of the app's Java side. Each reports whether the method
+// was found; a missing one is skipped and the game goes on.
+class JavaSide {
+public:
+    virtual ~JavaSide() = default;
+    // The player's sound preference; nullopt when the method is missing.
+    virtual std::optional<bool> getSoundSet() = 0;
+    // Starts a payment for pack 0–9; the answer arrives later through the payment entry points.
+    virtual bool doPay(int pack) = 0;
+    // Hands the Back key to the Java side, which decides about leaving.
+    virtual bool keyExit() = 0;
+};
+
+// The Java side in use (none by default: every call fails softly).
+JavaSide* javaSide();
+void setJavaSide(JavaSide* side);
+
+}  // namespace kite
