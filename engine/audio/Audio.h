@@ -15,6 +15,15 @@ public:
     virtual void stopMusic(bool release) = 0;
 };
 
+// Plays nothing.
+class SilentAudio : public Audio {
+public:
+    void preloadEffect(const std::string&) override {}
+    void playEffect(const std::string&) override {}
+    void playMusic(const std::string&, bool) override {}
+    void stopMusic(bool) override {}
+};
+
 // Remembers every call, for tests and headless runs.
 class RecordingAudio : public Audio {
 public:

@@ -1,0 +1,135 @@
+#include "engine/action/ActionRunner.h"
+
+#include <algorithm>
+#include <cassert>
+#include <memory>
+
+#include "engine/scene/Node.h"
+
+namespace kite {
+
+ActionRunner::Entry* ActionRunner::find(Node* target) const {
+    auto it = entries_.find(target);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+void ActionRunner::add(Action* action, Node* target, bool paused) {
+    assert(action && target);
+    Entry* e = find(target);
+    if (!e) {
+        e = new Entry{RefPtr<Node>(target), {}, {}, paused};
+        entries_[target] = e;
+        order_.push_back(e);
+    }
+    e->actions.emplace_back(action);
+    e->dead.push_back(false);
+    action->start(target);
+}
+
+void ActionRunner::remove(Action* action) {
+    if (!action || !action->target()) return;
+    Entry* e = find(action->target());
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (e->actions[i].get() == action && !e->dead[i]) {
+            e->dead[i] = true;
+            action->stop();
+        }
+    if (!updating_) sweep();
+}
+
+void ActionRunner::removeAll(Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (!e->dead[i]) {
+            e->dead[i] = true;
+            e->actions[i]->stop();
+        }
+    if (!updating_) sweep();
+}
+
+void ActionRunner::removeByTag(int tag, Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (!e->dead[i] && e->actions[i]->tag() == tag) {
+            e->dead[i] = true;
+            e->actions[i]->stop();
+            break;
+        }
+    if (!updating_) sweep();
+}
+
+Action* ActionRunner::byTag(int tag, Node* target) const {
+    if (Entry* e = find(target))
+        for (size_t i = 0; i < e->actions.size(); ++i)
+            if (!e->dead[i] && e->actions[i]->tag() == tag) return e->actions[i].get();
+    return nullptr;
+}
+
+size_t ActionRunner::count(Node* target) const {
+    Entry* e = find(target);
+    return e ? std::count(e->dead.begin(), e->dead.end(), false) : 0;
+}
+
+void ActionRunner::pause(Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionRunner::resume(Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+void ActionRunner::update(float dt) {
+    ++updating_;
+    // Actions added during the pass start stepping next frame.
+    std::vector<Entry*> entries = order_;
+    for (Entry* e : entries) {
+        if (e->paused) continue;
+        size_t n = e->actions.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (e->dead[i] || e->paused) continue;
+            RefPtr<Action> action = e->actions[i];
+            action->advance(dt);
+            if (!e->dead[i] && action->isDone()) {
+                e->dead[i] = true;
+                action->stop();
+            }
+        }
+    }
+    --updating_;
+    sweep();
+}
+
+void ActionRunner::sweep() {
+    // Entries released at the end of the sweep may destroy nodes, whose destructors call back here.
+    std::vector<std::unique_ptr<Entry>> finished;
+    for (Entry* e : order_) {
+        for (size_t i = e->actions.size(); i-- > 0;)
+            if (e->dead[i]) {
+                e->actions.erase(e->actions.begin() + static_cast<long>(i));
+                e->dead.erase(e->dead.begin() + static_cast<long>(i));
+            }
+        if (e->actions.empty()) {
+            entries_.erase(e->target.get());
+            finished.emplace_back(e);
+        }
+    }
+    std::erase_if(order_, [](Entry* e) { return e->actions.empty(); });
+    ++updating_;
+    finished.clear();
+    --updating_;
+}
+
+void ActionRunner::clear() {
+    for (Entry* e : order_)
+        for (size_t i = 0; i < e->actions.size(); ++i)
+            if (!e->dead[i]) e->actions[i]->stop();
+    std::vector<std::unique_ptr<Entry>> all(order_.begin(), order_.end());
+    order_.clear();
+    entries_.clear();
+    all.clear();
+}
+
+}  // namespace kite

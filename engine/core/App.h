@@ -1,0 +1,28 @@
+#pragma once
+
+namespace kite {
+
+// The application: the platform calls its three handlers. One per process.
+class App {
+public:
+    virtual ~App();
+    static App* shared();
+
+    // Sets the engine up and runs the first scene; false stops the start-up.
+    virtual bool onLaunch() = 0;
+    // The app went to the background: the frame loop stops (audio is left alone).
+    virtual void onBackground();
+    virtual void onForeground();
+
+    // Runs the launch handler once.
+    bool run();
+    bool isLaunched() const { return launched_; }
+
+protected:
+    App();
+
+private:
+    bool launched_ = false;
+};
+
+}  // namespace kite

@@ -1,0 +1,72 @@
+#pragma once
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefCounted.h"
+
+namespace kite {
+
+struct Touch {
+    Vec2 location;       // design points, origin bottom left
+    Vec2 startLocation;  // where the touch began
+    Vec2 previousLocation;
+};
+
+// Something that takes targeted touches (layers, menus, scroll views).
+class TouchTarget {
+public:
+    virtual ~TouchTarget() = default;
+    // Return true to claim the touch: then its moves and its end come here.
+    virtual bool onTouchBegan(const Touch&) { return false; }
+    virtual void onTouchMoved(const Touch&) {}
+    virtual void onTouchEnded(const Touch&) {}
+    virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
+    // The object that owns this target, kept alive while it is registered.
+    virtual RefCounted* touchOwner() = 0;
+};
+
+// One finger. Lower priority numbers go first; at equal priority the handler registered last goes
+// first. A claim by a swallowing handler stops the touch there. Handlers may register or unregister
+// while a touch is being dispatched.
+class TouchRouter {
+public:
+    void add(TouchTarget* target, int priority, bool swallows);
+    void remove(TouchTarget* target);
+    bool contains(const TouchTarget* target) const;
+    int priorityOf(const TouchTarget* target) const;  // 0 when not registered
+    void setPriority(TouchTarget* target, int priority);
+
+    void began(Vec2 location);
+    void moved(Vec2 location);
+    void ended(Vec2 location);
+    // While disabled (a scene transition) nothing is dispatched; a touch in progress is cancelled.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+    bool isTouching() const { return touching_; }
+    void clear();
+
+private:
+    struct Handler {
+        TouchTarget* target;
+        RefPtr<RefCounted> owner;
+        int priority;
+        bool swallows;
+        unsigned long order;
+        bool removed = false;
+    };
+    void sort();
+    std::vector<Handler*> snapshot() const;
+    void cancelClaims();
+    void endDispatch();
+
+    std::vector<Handler*> handlers_;
+    std::vector<Handler*> claimers_;
+    std::vector<Handler*> graveyard_;  // removed during dispatch; freed afterwards
+    Touch touch_;
+    bool touching_ = false;
+    bool enabled_ = true;
+    int dispatching_ = 0;
+    unsigned long nextOrder_ = 0;
+};
+
+}  // namespace kite

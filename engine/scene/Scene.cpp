@@ -1,0 +1,15 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Director.h"
+
+namespace kite {
+
+Scene::Scene() { setContentSize(Director::shared().winSize()); }
+
+Scene* Scene::create() {
+    auto* s = new Scene();
+    s->autorelease();
+    return s;
+}
+
+}  // namespace kite

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/action/TimedActions.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/Harness.h"
+
+using namespace kite;
+
+namespace {
+
+struct SchedulerTest : ::testing::Test {
+    testkit::Harness h;
+    Scene* scene = nullptr;
+    void SetUp() override {
+        scene = Scene::create();
+        h.director().start(scene);
+    }
+};
+
+TEST_F(SchedulerTest, IntervalTimersKeepTheirNominalRate) {
+    int fast = 0, slow = 0;
+    scene->schedule("fast", 0.01f, [&](float) { ++fast; });
+    scene->schedule("slow", 0.03f, [&](float) { ++slow; });
+    h.advanceFrames(600);  // 10 s at 60 frames per second
+    EXPECT_EQ(fast, 1000);
+    EXPECT_TRUE(slow == 333 || slow == 334) << slow;
+}
+
+TEST_F(SchedulerTest, AStallCatchesUpAtMostAQuarterSecond) {
+    int fired = 0;
+    scene->schedule("t", 0.01f, [&](float) { ++fired; });
+    h.director().frame(2.0);
+    EXPECT_GE(fired, 24);
+    EXPECT_LE(fired, 25);
+}
+
+TEST_F(SchedulerTest, TimersFireInTimeOrderTiesInScheduleOrder) {
+    std::vector<std::string> order;
+    scene->schedule("b", 0.02f, [&](float) { order.push_back("b"); });
+    scene->schedule("a", 0.01f, [&](float) { order.push_back("a"); });
+    h.director().frame(0.045);
+    // a at .01 .02 .03 .04; b at .02 .04 — at a tie b, scheduled first, goes first.
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a", "b", "a"}));
+}
+
+TEST_F(SchedulerTest, PausingATargetStopsItsTimersAndActionsTogether) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    int fired = 0;
+    node->schedule("t", 0.03f, [&](float) { ++fired; });
+    node->runAction(MoveBy::create(1.f, {60, 0}));
+    h.advanceFrames(30);
+    int firedBefore = fired;
+    float xBefore = node->position().x;
+    node->pauseSchedulerAndActions();
+    h.advanceFrames(60);
+    EXPECT_EQ(fired, firedBefore);
+    EXPECT_FLOAT_EQ(node->position().x, xBefore);
+    node->resumeSchedulerAndActions();
+    h.advanceFrames(30);
+    EXPECT_NEAR(node->position().x, 60.f, 1e-3);
+    EXPECT_TRUE(fired == firedBefore + 16 || fired == firedBefore + 17) << fired - firedBefore;
+}
+
+TEST_F(SchedulerTest, TimersOfANodeOutsideARunningSceneWaitForItsEntry) {
+    RefPtr<Node> node(Node::create());  // held here until it joins the scene
+    int fired = 0;
+    node->schedule("t", 0.01f, [&](float) { ++fired; });
+    h.advanceFrames(10);
+    EXPECT_EQ(fired, 0);
+    scene->addChild(node.get());
+    h.advanceFrames(6);  // 0.1 s
+    EXPECT_EQ(fired, 10);
+}
+
+TEST_F(SchedulerTest, ATimerMayUnscheduleItselfAndOthersWhileFiring) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    int a = 0, b = 0;
+    node->schedule("a", 0.01f, [&](float) {
+        ++a;
+        node->unschedule("a");
+        node->unschedule("b");
+    });
+    node->schedule("b", 0.01f, [&](float) { ++b; });
+    h.advanceFrames(10);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+}
+
+TEST_F(SchedulerTest, RemovalWithCleanupStopsSchedules) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    int fired = 0;
+    node->schedule("t", 0.01f, [&](float) { ++fired; });
+    h.advanceFrames(1);
+    scene->removeChild(node, true);
+    int after = fired;
+    h.advanceFrames(10);
+    EXPECT_EQ(fired, after);
+}
+
+}  // namespace
