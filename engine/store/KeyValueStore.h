@@ -5,6 +5,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kite {
 
@@ -38,11 +39,19 @@ public:
 
 private:
     using Value = std::variant<int, bool, std::string>;
+    struct Outcome;
     KeyValueStore() = default;
+    KeyValueStore(const KeyValueStore&) = delete;  // owns the connection
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+    Outcome attach();
+    Outcome load();
+    void close();
+    void stage(const std::string& key, Value value);
     bool commit();
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;        // prepared at open; preparing it also proves the table is usable
     std::map<std::string, Value> values_;   // everything committed or staged
     std::map<std::string, Value> pending_;  // staged, not yet committed
     int batchDepth_ = 0;

@@ -109,9 +109,12 @@ TEST_F(ActionTest, BlinkRestoresVisibilityWhenItEnds) {
 TEST_F(ActionTest, FrameAnimationShowsEachFrameAtItsDelay) {
     auto* tex = Texture::createFromFile("t.png", "", {40, 10});
     std::vector<SpriteFrame*> frames;
-    for (int i = 0; i < 4; ++i)
+    std::vector<RefPtr<SpriteFrame>> held;  // the frame cache's part: frames outlive the pool
+    for (int i = 0; i < 4; ++i) {
         frames.push_back(SpriteFrame::create("f" + std::to_string(i), tex, {float(i * 10), 0, 10, 10}, false, {},
                                              {10, 10}));
+        held.emplace_back(frames.back());
+    }
     Sprite* sprite = Sprite::createWithFrame(frames[0]);
     scene->addChild(sprite);
     sprite->runAction(Animate::create(Animation::create(frames, 0.1f)));

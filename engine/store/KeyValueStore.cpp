@@ -1,0 +1,318 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace kite {
+namespace fs = std::filesystem;
+
+// Why a file cannot serve as the store: damaged files are moved aside, anything else (no permission,
+// a directory in the way, locked by another process) leaves the file alone.
+struct KeyValueStore::Outcome {
+    enum Health { kHealthy, kDamaged, kUnavailable };
+    Health health = kHealthy;
+    std::string why;
+
+    static Outcome fromSqlite(sqlite3* db, int rc, const char* step) {
+        const int primary = rc & 0xff;
+        const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+        return {damaged ? kDamaged : kUnavailable, std::string(step) + ": " + sqlite3_errmsg(db)};
+    }
+};
+
+namespace {
+
+// The type column keeps int, bool and string apart even where the stored number is the same.
+enum StoredType : int { kStoredInt = 0, kStoredBool = 1, kStoredString = 2 };
+
+// Only the game writes; a short wait covers a tool peeking at the file.
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL)";
+// ON CONFLICT(key) only compiles against a unique key, so preparing it also checks the layout.
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+std::string columnString(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+// Runs one statement to the end; the first column of its first row goes to firstValue.
+int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (first && firstValue) *firstValue = columnString(statement.get(), 0);
+        first = false;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Moves `from` to `to` without ever replacing an existing file: link() refuses an existing name
+// atomically; on file systems without hard links a checked rename stands in. Returns an errno.
+int moveNoReplace(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return 0;
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    std::error_code ec;
+    if (fs::exists(to, ec)) return EEXIST;
+    fs::rename(from, to, ec);
+    return ec.value();
+}
+
+// SQLite keeps a database's recent commits and its shared index next to it under these suffixes.
+constexpr const char* kFileSuffixes[] = {"", "-wal", "-shm"};
+
+// Moves the database and its companions to "<path>.corrupt-<unix time>[.<n>]", the first name of
+// which no file exists yet. Returns that name, or nothing (logged) if the files cannot be moved.
+std::optional<std::string> moveAside(const std::string& path) {
+    const std::string stamp = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    const auto taken = [](const std::string& name) {
+        std::error_code ec;
+        for (const char* suffix : kFileSuffixes)
+            if (fs::exists(name + suffix, ec)) return true;
+        return false;
+    };
+    std::string aside = stamp;
+    for (int n = 1; taken(aside); ++n) aside = stamp + "." + std::to_string(n);
+    for (const char* suffix : kFileSuffixes) {
+        std::error_code ec;
+        if (!fs::exists(path + suffix, ec)) continue;
+        if (const int error = moveNoReplace(path + suffix, aside + suffix)) {
+            log("store: cannot move damaged %s%s aside: %s", path.c_str(), suffix, std::strerror(error));
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
+        log("store: cannot create the folder of %s: %s", path.c_str(), ec.message().c_str());
+        return nullptr;
+    }
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+    store->path_ = path;
+    Outcome outcome = store->attach();
+    if (outcome.health == Outcome::kDamaged) {
+        store->close();
+        const std::optional<std::string> aside = moveAside(path);
+        if (!aside) return nullptr;
+        log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path.c_str(),
+            outcome.why.c_str(), aside->c_str());
+        outcome = store->attach();
+    }
+    if (outcome.health != Outcome::kHealthy) {
+        log("store: cannot open %s: %s", path.c_str(), outcome.why.c_str());
+        return nullptr;
+    }
+    return store;
+}
+
+KeyValueStore::Outcome KeyValueStore::attach() {
+    values_.clear();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "open");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file proves healthy, closing must not fold its journal into it: a damaged file is
+    // moved aside with exactly the bytes it had.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string verdict;
+    if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK)
+        return Outcome::fromSqlite(db_, rc, "check");
+    if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+    std::string objects;
+    if ((rc = run(db_, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK)
+        return Outcome::fromSqlite(db_, rc, "schema");
+    // An empty file is what a crash right after creating the store leaves; anything else must
+    // already hold our table, checked before the journal mode below rewrites the file header.
+    const bool fresh = objects == "0";
+    if (!fresh) {
+        if (Outcome loaded = load(); loaded.health != Outcome::kHealthy) return loaded;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    std::string mode;
+    if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+        return Outcome::fromSqlite(db_, rc, "journal");
+    if (mode != "wal")
+        log("store: %s keeps journal mode %s (no write-ahead log here)", path_.c_str(), mode.c_str());
+    // FULL syncs the log at every commit, so a flushed write survives power loss, not only a crash.
+    if ((rc = run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "sync");
+    if (fresh) {
+        if ((rc = run(db_, kCreateTable)) != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "create");
+        return load();
+    }
+    return {};
+}
+
+KeyValueStore::Outcome KeyValueStore::load() {
+    int rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &raw, nullptr);
+    const Statement rows(raw);
+    if ((rc & 0xff) == SQLITE_ERROR)
+        return {Outcome::kDamaged, std::string("layout: ") + sqlite3_errmsg(db_)};
+    if (rc != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "layout");
+
+    int unknown = 0;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        std::string key = columnString(rows.get(), 0);
+        switch (sqlite3_column_int(rows.get(), 1)) {
+            case kStoredInt:
+                values_[std::move(key)] = sqlite3_column_int(rows.get(), 2);
+                break;
+            case kStoredBool:
+                values_[std::move(key)] = sqlite3_column_int(rows.get(), 2) != 0;
+                break;
+            case kStoredString:
+                values_[std::move(key)] = columnString(rows.get(), 2);
+                break;
+            default:
+                ++unknown;
+        }
+    }
+    if (rc != SQLITE_DONE) return Outcome::fromSqlite(db_, rc, "load");
+    // A newer game may store types this one does not know; they are left in the file untouched.
+    if (unknown > 0) log("store: %s: ignored %d entries of an unknown type", path_.c_str(), unknown);
+    return {};
+}
+
+void KeyValueStore::close() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    [[maybe_unused]] const int rc = sqlite3_close(db_);
+    assert(rc == SQLITE_OK && "a statement outlived the store");
+    db_ = nullptr;
+}
+
+KeyValueStore::~KeyValueStore() {
+    // Like a crash, closing keeps only what was flushed; the game flushes every write it means to keep.
+    if (!pending_.empty())
+        log("store: %s closed with %zu unflushed writes; they are dropped", path_.c_str(), pending_.size());
+    close();
+}
+
+int KeyValueStore::getInt(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
+    return 0;
+}
+
+bool KeyValueStore::getBool(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return false;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+    if (const int* i = std::get_if<int>(&it->second)) return *i != 0;
+    return false;
+}
+
+std::string KeyValueStore::getString(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
+    return {};
+}
+
+bool KeyValueStore::has(const std::string& key) const {
+    return values_.contains(key);
+}
+
+void KeyValueStore::setInt(const std::string& key, int value) {
+    stage(key, value);
+}
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    stage(key, value);
+}
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    stage(key, value);
+}
+
+void KeyValueStore::stage(const std::string& key, Value value) {
+    values_[key] = value;
+    pending_[key] = std::move(value);
+}
+
+bool KeyValueStore::flush() {
+    if (batchDepth_ > 0) return true;
+    return commit();
+}
+
+void KeyValueStore::beginBatch() {
+    ++batchDepth_;
+}
+
+bool KeyValueStore::endBatch() {
+    assert(batchDepth_ > 0 && "endBatch without beginBatch");
+    if (batchDepth_ > 0) --batchDepth_;
+    return flush();
+}
+
+bool KeyValueStore::commit() {
+    if (pending_.empty()) return true;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        const std::string& key = it->first;
+        const Value& value = it->second;
+        rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (const int* i = std::get_if<int>(&value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredInt);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *i);
+        } else if (const bool* b = std::get_if<bool>(&value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredBool);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *b ? 1 : 0);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredString);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        if (rc == SQLITE_OK && (rc = sqlite3_step(upsert_)) == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        pending_.clear();
+        return true;
+    }
+    const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    log("store: committing %zu writes to %s failed, they stay staged: %s", pending_.size(), path_.c_str(),
+        why.c_str());
+    return false;
+}
+
+}  // namespace kite

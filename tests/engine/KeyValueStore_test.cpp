@@ -1,0 +1,592 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace kite {
+namespace {
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+// A second connection, for what the game never does to its own file.
+class RawDb {
+  public:
+    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    // Returns the error message, empty on success.
+    std::string exec(const std::string& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+        std::string message = rc == SQLITE_OK ? "" : error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        return message;
+    }
+
+    int count(const std::string& sql) {
+        int result = -1;
+        const auto first = [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
+            return 0;
+        };
+        sqlite3_exec(db_, sql.c_str(), first, &result, nullptr);
+        return result;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// Each test works in its own folder and captures every log line.
+template <class Base>
+class StoreEnv : public Base {
+  protected:
+    void SetUp() override {
+        previousSink_ = setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+        char pattern[] = "/tmp/kite-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        setLogSink(std::move(previousSink_));
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    std::string path() const { return (dir_ / "store.db").string(); }
+
+    // Names of the moved-aside databases (not their companions), sorted.
+    std::vector<std::string> asideFiles() const {
+        static const std::regex name(R"(store\.db\.corrupt-[0-9]+(\.[0-9]+)?)");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string file = entry.path().filename().string();
+            if (std::regex_match(file, name)) names.push_back(file);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> logs_;
+
+  private:
+    LogSink previousSink_;
+};
+
+using KeyValueStoreTest = StoreEnv<::testing::Test>;
+
+using Typed = std::variant<int, bool, std::string>;
+
+void set(KeyValueStore& store, const std::string& key, const Typed& value) {
+    if (const int* i = std::get_if<int>(&value)) store.setInt(key, *i);
+    if (const bool* b = std::get_if<bool>(&value)) store.setBool(key, *b);
+    if (const std::string* s = std::get_if<std::string>(&value)) store.setString(key, *s);
+}
+
+struct TypedCase {
+    std::string key;
+    Typed value;
+    int asInt;
+    bool asBool;
+    std::string asString;
+};
+
+// Numbers and flags read as each other; strings are never parsed, and numbers never printed.
+const std::vector<TypedCase> kTypedCases = {
+    {"int", 42, 42, true, ""},
+    {"zero", 0, 0, false, ""},
+    {"negative", -7, -7, true, ""},
+    {"int-max", INT_MAX, INT_MAX, true, ""},
+    {"int-min", INT_MIN, INT_MIN, true, ""},
+    {"true", true, 1, true, ""},
+    {"false", false, 0, false, ""},
+    {"digits", std::string("12"), 0, false, "12"},
+    {"word-true", std::string("true"), 0, false, "true"},
+    {"empty-string", std::string(), 0, false, ""},
+};
+
+void expectTyped(const KeyValueStore& store) {
+    for (const TypedCase& c : kTypedCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(store.has(c.key));
+        EXPECT_EQ(store.getInt(c.key), c.asInt);
+        EXPECT_EQ(store.getBool(c.key), c.asBool);
+        EXPECT_EQ(store.getString(c.key), c.asString);
+    }
+    EXPECT_FALSE(store.has("absent"));
+    EXPECT_EQ(store.getInt("absent"), 0);
+    EXPECT_FALSE(store.getBool("absent"));
+    EXPECT_EQ(store.getString("absent"), "");
+}
+
+TEST_F(KeyValueStoreTest, TypedValuesReadBackBeforeAndAfterReopen) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        for (const TypedCase& c : kTypedCases) set(*store, c.key, c.value);
+        {
+            SCOPED_TRACE("staged");
+            expectTyped(*store);
+        }
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    SCOPED_TRACE("reopened");
+    expectTyped(*store);
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(KeyValueStoreTest, OverwriteKeepsTheLastValueAndType) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("level", 3);
+        store->setString("mode", "story");
+        ASSERT_TRUE(store->flush());
+        store->setInt("level", 4);
+        store->setInt("mode", 7);
+        store->setString("name", "first");
+        store->setString("name", "second");
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("level"), 4);
+    EXPECT_EQ(store->getInt("mode"), 7);
+    EXPECT_EQ(store->getString("mode"), "");
+    EXPECT_EQ(store->getString("name"), "second");
+}
+
+TEST_F(KeyValueStoreTest, KeysAndValuesAreStoredVerbatim) {
+    const std::vector<std::string> texts = {
+        "it's",
+        "\"double\"",
+        "semi;colon",
+        "'); DROP TABLE kv; --",
+        "' OR '1'='1",
+        "x', 2, 'y') ON CONFLICT DO NOTHING; --",
+        "?1 ?2 :name @p $v",
+        "Key",
+        "key",
+        "key ",
+        "",
+        "Drachenflügel",
+        "竜の翼",
+        "🐉 breathes fire",
+        std::string("nul\0inside", 10),
+        std::string(100000, 'w'),
+    };
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            store->setString(texts[i], texts[i] + "|" + std::to_string(i));
+            store->setInt("n:" + texts[i], static_cast<int>(i));
+        }
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store->getString(texts[i]), texts[i] + "|" + std::to_string(i));
+        EXPECT_EQ(store->getInt("n:" + texts[i]), static_cast<int>(i));
+    }
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(KeyValueStoreTest, NestedBatchCommitsOnceAtTheOutermostEnd) {
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    RawDb other(path());
+    store->beginBatch();
+    store->beginBatch();
+    bool flushed = true;
+    for (int i = 0; i < 300; ++i) {
+        store->setInt("wave-" + std::to_string(i), i);
+        flushed = store->flush() && flushed;
+    }
+    EXPECT_TRUE(flushed);
+    EXPECT_TRUE(store->endBatch());
+    store->setBool("boss", true);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(other.count("SELECT count(*) FROM kv"), 0);
+    EXPECT_TRUE(store->getBool("boss"));
+
+    EXPECT_TRUE(store->endBatch());
+    EXPECT_EQ(other.count("SELECT count(*) FROM kv"), 301);
+    store.reset();
+    store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("wave-299"), 299);
+    EXPECT_TRUE(store->getBool("boss"));
+}
+
+TEST_F(KeyValueStoreTest, ClosingDropsWhatWasNotFlushed) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("kept", 1);
+        ASSERT_TRUE(store->flush());
+        store->setInt("dropped", 2);
+        store->beginBatch();
+        store->setInt("batched", 3);
+        EXPECT_TRUE(store->flush());
+    }
+    EXPECT_EQ(logs_.size(), 1u);
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("kept"), 1);
+    EXPECT_FALSE(store->has("dropped"));
+    EXPECT_FALSE(store->has("batched"));
+}
+
+TEST_F(KeyValueStoreTest, CreatesMissingFolders) {
+    const std::string nested = (dir_ / "saves" / "slot 1" / "store.db").string();
+    {
+        auto store = KeyValueStore::open(nested);
+        ASSERT_TRUE(store);
+        store->setInt("slot", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = KeyValueStore::open(nested);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("slot"), 1);
+}
+
+// A crash between creating the file and the first write leaves it empty; that is not damage.
+TEST_F(KeyValueStoreTest, AnEmptyFileIsAFreshStore) {
+    writeFile(path(), "");
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("score", 9);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("score"), 9);
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(logs_.empty());
+}
+
+// What stands in the way is not a damaged database: it is reported and left as it is.
+TEST_F(KeyValueStoreTest, NoStoreWhereNoDatabaseCanBeMade) {
+    writeFile(dir_ / "file", "not a folder");
+    fs::create_directory(dir_ / "folder.db");
+    for (const fs::path& path : {dir_ / "file" / "store.db", dir_ / "folder.db"}) {
+        SCOPED_TRACE(path);
+        logs_.clear();
+        EXPECT_EQ(KeyValueStore::open(path.string()), nullptr);
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find(path.string()), std::string::npos) << logs_[0];
+    }
+    EXPECT_EQ(readFile(dir_ / "file"), "not a folder");
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder.db"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+struct Obstacle {
+    const char* name;
+    const char* block;
+    const char* clear;
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* out) {
+    *out << obstacle.name;
+}
+
+class KeyValueStoreCommitFailure : public StoreEnv<::testing::TestWithParam<Obstacle>> {};
+
+TEST_P(KeyValueStoreCommitFailure, KeepsWritesStagedUntilACommitSucceeds) {
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    store->setInt("before", 1);
+    ASSERT_TRUE(store->flush());
+    RawDb other(path());
+    ASSERT_EQ(other.exec(GetParam().block), "");
+
+    store->setInt("coins", 10);
+    store->setInt("poison", 1);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(logs_.size(), 1u);
+    store->beginBatch();
+    EXPECT_TRUE(store->flush());
+    EXPECT_FALSE(store->endBatch());
+    EXPECT_EQ(logs_.size(), 2u);
+    EXPECT_EQ(store->getInt("coins"), 10);
+    EXPECT_EQ(other.count("SELECT count(*) FROM kv"), 1);
+
+    // A transaction left open would keep the write lock and make both of these fail.
+    ASSERT_EQ(other.exec(GetParam().clear), "");
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("before"), 1);
+    EXPECT_EQ(store->getInt("coins"), 10);
+    EXPECT_EQ(store->getInt("poison"), 1);
+    EXPECT_EQ(logs_.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , KeyValueStoreCommitFailure,
+    ::testing::Values(Obstacle{"AnotherWriterHoldsTheLock", "BEGIN IMMEDIATE", "ROLLBACK"},
+                      Obstacle{"ARowIsRefusedMidTransaction",
+                               "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'poison' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               "DROP TRIGGER refuse"}),
+    [](const ::testing::TestParamInfo<Obstacle>& info) { return info.param.name; });
+
+// A store of a few pages, folded back into the main file when it closes.
+void writeRealStore(const std::string& path) {
+    auto store = KeyValueStore::open(path);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 300; ++i)
+        store->setString("entry-" + std::to_string(i), std::string(40, 'a' + i % 26));
+    ASSERT_TRUE(store->flush());
+}
+
+void createTables(const std::string& path, const std::string& sql) {
+    RawDb db(path);
+    ASSERT_EQ(db.exec(sql), "");
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class KeyValueStoreDamaged : public StoreEnv<::testing::TestWithParam<Damage>> {};
+
+TEST_P(KeyValueStoreDamaged, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    GetParam().apply(path());
+    std::map<std::string, std::string> before;  // companion suffix -> bytes
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(path() + suffix)) before[suffix] = readFile(path() + suffix);
+    ASSERT_TRUE(before.count(""));
+    logs_.clear();
+
+    const std::time_t start = std::time(nullptr);
+    auto store = KeyValueStore::open(path());
+    const std::time_t end = std::time(nullptr);
+    ASSERT_TRUE(store);
+    const std::vector<std::string> aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    const std::time_t stamp = std::stoll(aside[0].substr(std::string("store.db.corrupt-").size()));
+    EXPECT_GE(stamp, start);
+    EXPECT_LE(stamp, end);
+    // The -shm file is only SQLite's index of the log, rebuilt by whoever opens it; it just moves along.
+    for (const auto& [suffix, bytes] : before) {
+        if (suffix == "-shm") {
+            EXPECT_TRUE(fs::exists(dir_ / (aside[0] + suffix)));
+        } else {
+            EXPECT_TRUE(readFile(dir_ / (aside[0] + suffix)) == bytes) << "bytes of " << aside[0] << suffix;
+        }
+    }
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find(path()), std::string::npos) << logs_[0];
+
+    EXPECT_FALSE(store->has("entry-0"));
+    store->setString("fresh", "start");
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("fresh"), "start");
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_EQ(logs_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , KeyValueStoreDamaged,
+    ::testing::Values(Damage{"TruncatedToHalf",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 fs::resize_file(path, fs::file_size(path) / 2);
+                             }},
+                      Damage{"TruncatedInsideTheHeader",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 fs::resize_file(path, 60);
+                             }},
+                      Damage{"OverwrittenPage",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 bytes.replace(4096, 4096, randomBytes(4096, 7));
+                                 writeFile(path, bytes);
+                             }},
+                      Damage{"RandomBytes",
+                             [](const std::string& path) { writeFile(path, randomBytes(3 * 4096, 1)); }},
+                      Damage{"RandomBytesWithCompanions",
+                             [](const std::string& path) {
+                                 writeFile(path, randomBytes(3 * 4096, 2));
+                                 writeFile(path + "-wal", randomBytes(4096 + 32, 3));
+                                 writeFile(path + "-shm", randomBytes(32768, 4));
+                             }},
+                      Damage{"ForeignDatabase",
+                             [](const std::string& path) {
+                                 createTables(path,
+                                              "CREATE TABLE scores(name TEXT, points INTEGER); "
+                                              "INSERT INTO scores VALUES('wyrm', 100)");
+                             }},
+                      Damage{"TableWithoutUniqueKey",
+                             [](const std::string& path) {
+                                 createTables(path, "CREATE TABLE kv(key TEXT, type INTEGER, value)");
+                             }},
+                      Damage{"TableMissingAColumn",
+                             [](const std::string& path) {
+                                 createTables(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
+                             }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST_F(KeyValueStoreTest, RepeatedDamageNeverOverwritesAnAsideFile) {
+    // Files already holding the next seconds' names force the counter suffix whatever the clock does.
+    std::map<std::string, std::string> expected;  // name -> bytes
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 3; ++t) {
+        const std::string name = "store.db.corrupt-" + std::to_string(t);
+        expected[name] = "an earlier damaged store " + name;
+        writeFile(dir_ / name, expected[name]);
+    }
+    for (unsigned round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string bytes = randomBytes(4096, 100 + round);
+        writeFile(path(), bytes);
+        const std::vector<std::string> earlier = asideFiles();
+        ASSERT_TRUE(KeyValueStore::open(path()));
+        std::vector<std::string> added;
+        const std::vector<std::string> after = asideFiles();
+        std::set_difference(after.begin(), after.end(), earlier.begin(), earlier.end(),
+                            std::back_inserter(added));
+        ASSERT_EQ(added.size(), 1u);
+        expected[added[0]] = bytes;
+    }
+    EXPECT_EQ(asideFiles().size(), expected.size());
+    for (const auto& [name, bytes] : expected) EXPECT_TRUE(readFile(dir_ / name) == bytes) << name;
+    EXPECT_EQ(logs_.size(), 2u);
+}
+
+std::string entryKey(int n) {
+    return "entry-" + std::to_string(n);
+}
+std::string entryValue(int n) {
+    return "value of flush " + std::to_string(n);
+}
+
+// Runs in the forked child until it is killed: reports the counter it found, then each flush adds
+// entries and reports its number.
+[[noreturn]] void flushUntilKilled(const std::string& path, int report) {
+    auto store = KeyValueStore::open(path);
+    if (!store) _exit(2);
+    const int start = store->getInt("counter");
+    if (write(report, &start, sizeof start) != sizeof start) _exit(4);
+    for (int n = start + 1;; ++n) {
+        store->setInt("counter", n);
+        store->setString(entryKey(n), entryValue(n));
+        store->setBool("odd-" + std::to_string(n), n % 2 == 1);
+        store->setString("last", std::to_string(n));
+        if (!store->flush()) _exit(3);
+        if (write(report, &n, sizeof n) != sizeof n) _exit(4);
+    }
+}
+
+TEST_F(KeyValueStoreTest, KeepsEveryFinishedFlushWhenKilled) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> delayUs(1000, 12000);
+    int durable = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            flushUntilKilled(path(), pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        // The delay starts once the child has opened the store, so every round kills it mid-loop.
+        int start = -1;
+        const bool ready = read(pipeEnds[0], &start, sizeof start) == sizeof start;
+        if (ready) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(ready && WIFSIGNALED(status))
+            << "the child gave up with exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(start, durable);
+        int reported = durable;
+        for (int n = 0; read(pipeEnds[0], &n, sizeof n) == sizeof n;) reported = n;
+        close(pipeEnds[0]);
+
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        const int counter = store->getInt("counter");
+        // The kill may land after a flush returned and before the child reported it.
+        EXPECT_GE(counter, reported);
+        EXPECT_LE(counter, reported + 1);
+        for (int n = 1; n <= counter; ++n) {
+            ASSERT_EQ(store->getString(entryKey(n)), entryValue(n)) << "flush " << n;
+            ASSERT_EQ(store->getBool("odd-" + std::to_string(n)), n % 2 == 1) << "flush " << n;
+        }
+        EXPECT_FALSE(store->has(entryKey(counter + 1)));
+        if (counter > 0) {
+            EXPECT_EQ(store->getString("last"), std::to_string(counter));
+        }
+        durable = counter;
+    }
+    EXPECT_GT(durable, 0) << "no flush finished before a kill";
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(logs_.empty());
+}
+
+}  // namespace
+}  // namespace kite
