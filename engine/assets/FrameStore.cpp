@@ -1,0 +1,230 @@
+#include "engine/assets/FrameStore.h"
+
+#include <cassert>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/ImageInfo.h"
+#include "engine/assets/PropertyList.h"
+#include "engine/assets/TextureStore.h"
+#include "engine/base/Log.h"
+
+namespace kite {
+namespace {
+
+struct FrameSpec {
+    std::string name;
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+// Frame entries come in two shapes: "frame"/"offset"/"rotated"/"sourceSize" strings (formats 1
+// and 2), or the older separate numbers "x", "y", "width", … (format 0). On failure, why says what
+// is wrong.
+std::optional<FrameSpec> readFrame(const std::string& name, const PlistValue& entry, std::string& why) {
+    if (!entry.dict()) {
+        why = "is not a dict";
+        return std::nullopt;
+    }
+    FrameSpec f;
+    f.name = name;
+    auto bad = [&](const char* key) {
+        why = std::string("has a bad or missing \"") + key + "\"";
+        return std::nullopt;
+    };
+    if (const PlistValue* frame = entry["frame"]) {
+        auto rect = frame->string() ? parsePlistRect(*frame->string()) : std::nullopt;
+        if (!rect) return bad("frame");
+        f.rect = *rect;
+        f.originalSize = rect->size;
+        if (const PlistValue* v = entry["offset"]) {
+            auto p = v->string() ? parsePlistPoint(*v->string()) : std::nullopt;
+            if (!p) return bad("offset");
+            f.offset = *p;
+        }
+        if (const PlistValue* v = entry["rotated"]) {
+            if (!v->boolean()) return bad("rotated");
+            f.rotated = *v->boolean();
+        }
+        if (const PlistValue* v = entry["sourceSize"]) {
+            auto p = v->string() ? parsePlistPoint(*v->string()) : std::nullopt;
+            if (!p) return bad("sourceSize");
+            f.originalSize = {p->x, p->y};
+        }
+    } else {
+        auto number = [&](const char* key, std::optional<float> fallback) -> std::optional<float> {
+            const PlistValue* v = entry[key];
+            if (!v) return fallback;
+            auto n = v->number();
+            if (!n || std::abs(*n) > 1e9) return std::nullopt;
+            return static_cast<float>(*n);
+        };
+        auto x = number("x", {}), y = number("y", {}), w = number("width", {}), h = number("height", {});
+        if (!x) return bad("x");
+        if (!y) return bad("y");
+        if (!w) return bad("width");
+        if (!h) return bad("height");
+        auto ox = number("offsetX", 0.f), oy = number("offsetY", 0.f);
+        auto ow = number("originalWidth", *w), oh = number("originalHeight", *h);
+        if (!ox) return bad("offsetX");
+        if (!oy) return bad("offsetY");
+        if (!ow) return bad("originalWidth");
+        if (!oh) return bad("originalHeight");
+        f.rect = {*x, *y, *w, *h};
+        f.offset = {*ox, *oy};
+        f.originalSize = {*ow, *oh};
+    }
+    if (f.rect.size.width < 0 || f.rect.size.height < 0 || f.originalSize.width < 0 ||
+        f.originalSize.height < 0) {
+        why = "has a negative size";
+        return std::nullopt;
+    }
+    return f;
+}
+
+// A rotated frame is stored turned a quarter, so it covers height × width texels of the sheet.
+bool fitsInside(const FrameSpec& f, Size texture) {
+    float w = f.rotated ? f.rect.size.height : f.rect.size.width;
+    float h = f.rotated ? f.rect.size.width : f.rect.size.height;
+    return f.rect.origin.x >= 0 && f.rect.origin.y >= 0 && f.rect.origin.x + w <= texture.width &&
+           f.rect.origin.y + h <= texture.height;
+}
+
+// The texture's content name: relative to the sheet's own folder, with inner "a/../" steps folded.
+std::string textureNameFor(const std::string& plistName, const std::string& textureFile) {
+    namespace fs = std::filesystem;
+    return (fs::path(plistName).parent_path() / textureFile).lexically_normal().generic_string();
+}
+
+bool leavesRoot(const std::string& name) {
+    std::filesystem::path p(name);
+    return p.is_absolute() || (!p.empty() && *p.begin() == "..");
+}
+
+}  // namespace
+
+bool FrameStore::addSheet(const std::string& plistName) {
+    if (sheets_.count(plistName)) return true;
+    const char* file = plistName.c_str();
+    std::optional<std::string> xml = files_.readFile(plistName);
+    if (!xml) {
+        log("sprite sheet missing: %s", file);
+        return false;
+    }
+    std::string error;
+    std::optional<PlistValue> plist = parsePropertyList(*xml, &error);
+    if (!plist) {
+        log("sprite sheet malformed: %s: %s", file, error.c_str());
+        return false;
+    }
+    const PlistValue* frames = (*plist)["frames"];
+    if (!plist->dict() || !frames || !frames->dict()) {
+        log("sprite sheet malformed: %s: the root must be a dict holding a \"frames\" dict", file);
+        return false;
+    }
+
+    std::string textureFile;
+    if (const PlistValue* meta = (*plist)["metadata"]) {
+        if (!meta->dict()) {
+            log("sprite sheet malformed: %s: \"metadata\" is not a dict", file);
+            return false;
+        }
+        const PlistValue* format = (*meta)["format"];
+        std::optional<double> n = format ? format->number() : std::nullopt;
+        if (format && (!n || (*n != 0 && *n != 1 && *n != 2))) {
+            log("sprite sheet malformed: %s: unsupported \"format\" (0, 1 or 2 expected)", file);
+            return false;
+        }
+        for (const char* key : {"textureFileName", "realTextureFileName"}) {
+            const PlistValue* v = (*meta)[key];
+            if (v && v->string() && !v->string()->empty()) {
+                textureFile = *v->string();
+                break;
+            }
+        }
+    }
+    // Old sheets without metadata name their image after themselves.
+    if (textureFile.empty())
+        textureFile = std::filesystem::path(plistName).filename().replace_extension(".png");
+    std::string textureName = textureNameFor(plistName, textureFile);
+    if (leavesRoot(textureName)) {
+        log("sprite sheet malformed: %s: texture %s lies outside the content root", file,
+            textureFile.c_str());
+        return false;
+    }
+
+    std::vector<FrameSpec> specs;
+    for (const auto& [name, entry] : *frames->dict()) {
+        std::optional<FrameSpec> spec = readFrame(name, entry, error);
+        if (!spec) {
+            log("sprite sheet malformed: %s: frame %s %s", file, name.c_str(), error.c_str());
+            return false;
+        }
+        specs.push_back(std::move(*spec));
+    }
+
+    // Check the frames against the image's size before the texture enters the store, so a bad
+    // sheet leaves nothing behind.
+    std::optional<Size> size;
+    if (Texture* cached = textures_.find(textureName)) {
+        size = cached->pixelSize();
+    } else {
+        std::string path = files_.fullPath(textureName);
+        if (path.empty()) {
+            log("sprite sheet %s names a missing texture: %s", file, textureName.c_str());
+            return false;
+        }
+        size = imageFileSize(path);
+        if (!size) {
+            log("sprite sheet %s names an undecodable texture: %s", file, path.c_str());
+            return false;
+        }
+    }
+    for (const FrameSpec& f : specs) {
+        if (!fitsInside(f, *size)) {
+            log("sprite sheet malformed: %s: frame %s lies outside its %gx%g texture", file, f.name.c_str(),
+                size->width, size->height);
+            return false;
+        }
+    }
+    Texture* texture = textures_.addImage(textureName);
+    if (!texture) {
+        log("sprite sheet %s not loaded: its texture did not load", file);
+        return false;
+    }
+
+    for (const FrameSpec& f : specs) {
+        frames_.insert_or_assign(f.name, RefPtr<SpriteFrame>(SpriteFrame::create(
+                                             f.name, texture, f.rect, f.rotated, f.offset, f.originalSize)));
+    }
+    sheets_.insert(plistName);
+    return true;
+}
+
+SpriteFrame* FrameStore::frame(const std::string& name) const {
+    SpriteFrame* f = findFrame(name);
+    if (!f) log("frame missing: %s", name.c_str());
+    return f;
+}
+
+SpriteFrame* FrameStore::findFrame(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second.get();
+}
+
+void FrameStore::addFrame(const std::string& name, SpriteFrame* frame) {
+    assert(frame && "addFrame needs a frame");
+    frames_.insert_or_assign(name, RefPtr<SpriteFrame>(frame));
+}
+
+void FrameStore::removeAll() {
+    frames_.clear();
+    sheets_.clear();
+}
+
+}  // namespace kite

@@ -1,0 +1,58 @@
+#include "engine/assets/TextureStore.h"
+
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/ImageInfo.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace kite {
+
+TextureStore::~TextureStore() {
+    removeAll();
+}
+
+Texture* TextureStore::addImage(const std::string& name) {
+    if (Texture* cached = find(name)) return cached;
+    std::string path = files_.fullPath(name);
+    if (path.empty()) {
+        log("texture missing: %s", name.c_str());
+        return nullptr;
+    }
+    std::optional<Size> size = imageFileSize(path);
+    if (!size) {
+        log("texture undecodable (no PNG or JPEG header): %s", path.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture> texture = Texture::createFromFile(name, path, *size);
+    if (renderer_ && !renderer_->loadTexture(*texture)) {
+        log("texture failed to load: %s", path.c_str());
+        return nullptr;
+    }
+    textures_.emplace(name, texture);
+    return texture.get();
+}
+
+Texture* TextureStore::find(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureStore::removeUnused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->refCount() == 1) {
+            if (renderer_) renderer_->unloadTexture(*it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureStore::removeAll() {
+    if (renderer_) {
+        for (auto& [name, texture] : textures_) renderer_->unloadTexture(*texture);
+    }
+    textures_.clear();
+}
+
+}  // namespace kite

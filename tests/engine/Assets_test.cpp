@@ -1,0 +1,789 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/FrameStore.h"
+#include "engine/assets/ImageInfo.h"
+#include "engine/assets/PropertyList.h"
+#include "engine/assets/TextureStore.h"
+#include "engine/base/Log.h"
+#include "engine/render/NullRenderer.h"
+
+namespace kite {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Collects every log line while alive and puts the previous sink back afterwards.
+class LogCapture {
+  public:
+    LogCapture() {
+        previous_ = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() { setLogSink(std::move(previous_)); }
+    std::vector<std::string> lines;
+
+  private:
+    LogSink previous_;
+};
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "assets_test_XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        EXPECT_NE(made, nullptr);
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void put32(std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+void put16(std::string& s, uint16_t v) {
+    s += static_cast<char>(v >> 8);
+    s += static_cast<char>(v & 0xFF);
+}
+
+uint32_t crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void pngChunk(std::string& png, const std::string& type, const std::string& data) {
+    put32(png, static_cast<uint32_t>(data.size()));
+    std::string body = type + data;
+    png += body;
+    put32(png, crc32(body));
+}
+
+// Signature, IHDR (8-bit RGBA) and IEND: everything a size reader looks at.
+std::string pngBytes(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    put32(ihdr, width);
+    put32(ihdr, height);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    pngChunk(png, "IHDR", ihdr);
+    pngChunk(png, "IEND", "");
+    return png;
+}
+
+std::string segment(uint8_t marker, const std::string& payload) {
+    std::string s{'\xFF', static_cast<char>(marker)};
+    put16(s, static_cast<uint16_t>(payload.size() + 2));
+    return s + payload;
+}
+
+std::string sofPayload(uint16_t width, uint16_t height) {
+    std::string p{'\x08'};
+    put16(p, height);
+    put16(p, width);
+    p += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    return p;
+}
+
+struct Jpeg {
+    std::string bytes;
+    size_t sofEnd = 0;  // bytes needed before the size can be known
+};
+
+// SOI, a JFIF APP0, an EXIF-like APP1 whose payload looks like a frame header and a DHT table
+// (both must be skipped whole), fill bytes, the real frame header, a scan and EOI.
+Jpeg jpegBytes(uint16_t width, uint16_t height, uint8_t sof = 0xC0) {
+    Jpeg j;
+    j.bytes = "\xFF\xD8";
+    j.bytes += segment(0xE0, std::string("JFIF\0\x01\x02\x00\x00\x01\x00\x01\x00\x00", 14));
+    j.bytes += segment(0xE1, "\xFF\xC0\x00\x11\x08\x01\x00\x01\x00\x03");
+    j.bytes += segment(0xC4, sofPayload(999, 777));
+    j.bytes += "\xFF\xFF";
+    j.bytes += segment(sof, sofPayload(width, height));
+    j.sofEnd = j.bytes.size() - 9;
+    j.bytes += segment(0xDA, std::string("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10));
+    j.bytes += "\x12\x34\xFF\x00\x56\xFF\xD9";
+    return j;
+}
+
+std::optional<Size> sizeViaFile(const TempDir& dir, const std::string& bytes) {
+    fs::path path = dir.path() / "image.bin";
+    writeFile(path, bytes);
+    return imageFileSize(path.string());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(AssetsImageInfo, ReadsPngAndJpegSizes) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        Size size;
+    } cases[] = {
+        {"png", pngBytes(64, 32), {64, 32}},
+        {"png 1x1", pngBytes(1, 1), {1, 1}},
+        {"png wide", pngBytes(100000, 3), {100000, 3}},
+        {"baseline jpeg", jpegBytes(640, 480).bytes, {640, 480}},
+        {"progressive jpeg", jpegBytes(17, 9, 0xC2).bytes, {17, 9}},
+        {"largest jpeg", jpegBytes(65535, 65535, 0xC1).bytes, {65535, 65535}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(imageSize(c.bytes), c.size);
+        EXPECT_EQ(sizeViaFile(dir, c.bytes), c.size);
+    }
+}
+
+TEST(AssetsImageInfo, TruncatedHeadersGiveNothing) {
+    TempDir dir;
+    std::string png = pngBytes(64, 32);
+    Jpeg jpeg = jpegBytes(640, 480);
+    struct Case {
+        const char* label;
+        const std::string& bytes;
+        size_t needed;
+    } cases[] = {{"png", png, 8 + 8 + 13}, {"jpeg", jpeg.bytes, jpeg.sofEnd}};
+    for (const Case& c : cases) {
+        for (size_t n = 0; n < c.needed; ++n) {
+            SCOPED_TRACE(std::string(c.label) + " cut at " + std::to_string(n));
+            std::string cut = c.bytes.substr(0, n);
+            EXPECT_EQ(imageSize(cut), std::nullopt);
+            EXPECT_EQ(sizeViaFile(dir, cut), std::nullopt);
+        }
+        EXPECT_TRUE(imageSize(c.bytes.substr(0, c.needed))) << c.label;
+    }
+}
+
+TEST(AssetsImageInfo, GarbageGivesNothing) {
+    auto patched = [](std::string s, size_t at, std::string bytes) {
+        return s.replace(at, bytes.size(), bytes);
+    };
+    std::string png = pngBytes(64, 32);
+    std::string soi = "\xFF\xD8";
+    struct Case {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"text", "GIF89a not an image at all"},
+        {"png zero width", pngBytes(0, 32)},
+        {"png zero height", pngBytes(32, 0)},
+        {"png width over 2^31-1", pngBytes(0x80000000u, 4)},
+        {"png IHDR length 12", patched(png, 8, std::string("\0\0\0\x0C", 4))},
+        {"png first chunk not IHDR", patched(png, 12, "IDAT")},
+        {"png bit depth 3", patched(png, 24, "\x03")},
+        {"png palette of 16 bits", patched(png, 24, std::string("\x10\x03", 2))},
+        {"png colour type 5", patched(png, 25, "\x05")},
+        {"png bad signature", patched(png, 1, "Q")},
+        {"only SOI", soi},
+        {"fill bytes to the end", soi + std::string(64, '\xFF')},
+        {"segment length 0", soi + std::string("\xFF\xE0\x00\x00", 4) + segment(0xC0, sofPayload(8, 8))},
+        {"segment length 1", soi + std::string("\xFF\xE0\x00\x01", 4) + segment(0xC0, sofPayload(8, 8))},
+        {"segment runs past the end", soi + std::string("\xFF\xE0\x7F\xFF", 4) + "JFIF"},
+        {"EOI before the frame", soi + "\xFF\xD9" + segment(0xC0, sofPayload(8, 8))},
+        {"scan before the frame", soi + segment(0xDA, "\x01\x01\x00") + segment(0xC0, sofPayload(8, 8))},
+        {"frame height 0 (DNL)", soi + segment(0xC0, sofPayload(8, 0))},
+        {"frame header too short", soi + segment(0xC0, "\x08\x00\x08\x00\x08")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(imageSize(c.bytes), std::nullopt) << c.label;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class AssetsContentFiles : public ::testing::Test {
+  protected:
+    AssetsContentFiles() {
+        files.setRoot((dir.path() / "content").string());
+        files.setSearchPaths({"hd", "sd"});
+    }
+    fs::path content(const std::string& rel) const { return dir.path() / "content" / rel; }
+    TempDir dir;
+    ContentFiles files;
+};
+
+TEST_F(AssetsContentFiles, FirstSearchPathHoldingARegularFileWins) {
+    writeFile(content("hd/both.png"), "hd");
+    writeFile(content("sd/both.png"), "sd");
+    writeFile(content("sd/sdonly.png"), "sd");
+    writeFile(content("sd/dir.png"), "a file behind a directory of the same name");
+    fs::create_directories(content("hd/dir.png"));
+    writeFile(content("hd/..dots.png"), "not a parent step");
+    LogCapture log;
+    EXPECT_EQ(files.fullPath("both.png"), content("hd/both.png").string());
+    EXPECT_EQ(files.fullPath("sdonly.png"), content("sd/sdonly.png").string());
+    EXPECT_EQ(files.fullPath("dir.png"), content("sd/dir.png").string());
+    EXPECT_EQ(files.fullPath("..dots.png"), content("hd/..dots.png").string());
+    EXPECT_EQ(files.fullPath("nowhere.png"), "");
+    EXPECT_EQ(files.readFile("nowhere.png"), std::nullopt);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(AssetsContentFiles, ReadFileGivesTheExactBytes) {
+    std::string bytes("a\0b\r\n\xFF", 6);
+    writeFile(content("sd/raw.bin"), bytes);
+    EXPECT_EQ(files.readFile("raw.bin"), bytes);
+}
+
+TEST_F(AssetsContentFiles, NamesLeavingTheRootAreRefused) {
+    // Every one of these would reach a real file if it were followed.
+    writeFile(dir.path() / "content" / "secret.png", "outside the search paths");
+    writeFile(dir.path() / "secret.png", "outside the root");
+    files.setSearchPaths({"hd", ""});
+    fs::create_directories(content("hd"));
+    std::string absolute = (dir.path() / "secret.png").string();
+    for (const std::string name : {"../secret.png", "hd/../../secret.png", "../content/secret.png",
+                                   "..\\secret.png", absolute.c_str(), ".."}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(files.fullPath(name), "");
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(name), std::string::npos) << log.lines[0];
+        EXPECT_EQ(files.readFile(name), std::nullopt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<PlistValue> parse(const std::string& body, std::string* error = nullptr) {
+    return parsePropertyList(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">" +
+            body + "</plist>",
+        error);
+}
+
+TEST(PropertyList, ReadsEveryValueType) {
+    std::string error;
+    auto v = parse(R"(<dict>
+        <key>name</key><string>  two words &amp; &lt;more&gt; </string>
+        <key>empty</key><string/>
+        <key>cdata</key><string><![CDATA[{{1,2},{3,4}}]]></string>
+        <key>count</key><integer>-42</integer>
+        <key>big</key><integer>9000000000</integer>
+        <key>scale</key><real> 0.5 </real>
+        <key>whole</key><real>3</real>
+        <key>on</key><true/>
+        <key>off</key><false/>
+        <key>blob</key><data>AAEC</data>
+        <key>when</key><date>2024-01-02T03:04:05Z</date>
+        <key>list</key><array><integer>1</integer><array/><dict/></array>
+        <key>nested</key><dict><key>deep</key><string>x</string></dict>
+    </dict>)",
+                   &error);
+    ASSERT_TRUE(v) << error;
+    const PlistValue& d = *v;
+    ASSERT_TRUE(d.dict());
+    EXPECT_EQ(d.dict()->size(), 13u);
+    EXPECT_EQ(*d["name"]->string(), "  two words & <more> ");
+    EXPECT_EQ(*d["empty"]->string(), "");
+    EXPECT_EQ(*d["cdata"]->string(), "{{1,2},{3,4}}");
+    EXPECT_EQ(std::get<long long>(d["count"]->value), -42);
+    EXPECT_EQ(std::get<long long>(d["big"]->value), 9000000000LL);
+    EXPECT_EQ(d["count"]->number(), -42.0);
+    EXPECT_EQ(d["scale"]->number(), 0.5);
+    EXPECT_EQ(d["whole"]->number(), 3.0);
+    EXPECT_EQ(d["on"]->boolean(), true);
+    EXPECT_EQ(d["off"]->boolean(), false);
+    EXPECT_EQ(d["on"]->number(), std::nullopt);
+    EXPECT_EQ(d["name"]->boolean(), std::nullopt);
+    EXPECT_EQ(*d["blob"]->string(), "AAEC");
+    EXPECT_EQ(*d["when"]->string(), "2024-01-02T03:04:05Z");
+    const PlistValue::Array* list = d["list"]->array();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[0].number(), 1.0);
+    EXPECT_TRUE((*list)[1].array() && (*list)[1].array()->empty());
+    EXPECT_TRUE((*list)[2].dict() && (*list)[2].dict()->empty());
+    EXPECT_EQ(*(*d["nested"])["deep"]->string(), "x");
+    EXPECT_EQ(d["absent"], nullptr);
+    EXPECT_EQ((*d["name"])["x"], nullptr);  // not a dict
+}
+
+TEST(PropertyList, MalformedInputGivesNothingAndAReason) {
+    struct Case {
+        const char* label;
+        std::string xml;
+    } cases[] = {
+        {"empty", ""},
+        {"not xml", "frames: {}"},
+        {"unclosed", "<plist><dict><key>frames</key>"},
+        {"root not plist", "<dict><key>a</key><string>b</string></dict>"},
+        {"empty plist", "<plist></plist>"},
+        {"two values", "<plist><string>a</string><string>b</string></plist>"},
+        {"key without value", "<plist><dict><key>a</key></dict></plist>"},
+        {"value without key", "<plist><dict><string>a</string></dict></plist>"},
+        {"two keys", "<plist><dict><key>a</key><key>b</key><string>c</string></dict></plist>"},
+        {"markup in key", "<plist><dict><key>a<b/></key><string>c</string></dict></plist>"},
+        {"markup in string", "<plist><string>a<b/></string></plist>"},
+        {"text in dict", "<plist><dict>stray<key>a</key><true/></dict></plist>"},
+        {"text in array", "<plist><array>1</array></plist>"},
+        {"text in true", "<plist><true>yes</true></plist>"},
+        {"integer with junk", "<plist><integer>12abc</integer></plist>"},
+        {"integer empty", "<plist><integer/></plist>"},
+        {"integer real", "<plist><integer>1.5</integer></plist>"},
+        {"integer overflow", "<plist><integer>99999999999999999999</integer></plist>"},
+        {"real word", "<plist><real>half</real></plist>"},
+        {"real nan", "<plist><real>nan</real></plist>"},
+        {"real inf", "<plist><real>inf</real></plist>"},
+        {"real overflow", "<plist><real>1e400</real></plist>"},
+        {"unknown element", "<plist><dict><key>a</key><float>1</float></dict></plist>"},
+        {"embedded NUL cuts the file", std::string("<plist><string>a</string>\0</plist>", 34)},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(parsePropertyList(c.xml, &error), std::nullopt) << c.label;
+        EXPECT_FALSE(error.empty()) << c.label;
+    }
+}
+
+std::string nestedArrays(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<array>";
+    for (int i = 0; i < depth; ++i) s += "</array>";
+    return s;
+}
+
+TEST(PropertyList, NestingIsCapped) {
+    EXPECT_TRUE(parse(nestedArrays(64)));
+    std::string error;
+    EXPECT_EQ(parse(nestedArrays(65), &error), std::nullopt);
+    EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+    // Far past the cap the XML reader itself stops, long before the stack would run out.
+    EXPECT_EQ(parse(nestedArrays(200000), &error), std::nullopt);
+}
+
+TEST(PropertyList, PointStrings) {
+    struct Case {
+        const char* text;
+        std::optional<Vec2> point;
+    } cases[] = {
+        {"{1,2}", Vec2{1, 2}},     {" { -1.5 ,\t2e1 } ", Vec2{-1.5f, 20}},
+        {"{0,.5}", Vec2{0, 0.5f}}, {"", std::nullopt},
+        {"1,2", std::nullopt},     {"{1,2", std::nullopt},
+        {"{1,2}}", std::nullopt},  {"{1,2}x", std::nullopt},
+        {"{1 2}", std::nullopt},   {"{1,2,3}", std::nullopt},
+        {"{1,,2}", std::nullopt},  {"{,2}", std::nullopt},
+        {"{a,b}", std::nullopt},   {"{+1,2}", std::nullopt},
+        {"{1x,2}", std::nullopt},  {"{nan,1}", std::nullopt},
+        {"{inf,1}", std::nullopt}, {"{1e39,1}", std::nullopt},
+        {"{{1,2}}", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsePlistPoint(c.text), c.point) << '"' << c.text << '"';
+}
+
+TEST(PropertyList, RectStrings) {
+    struct Case {
+        const char* text;
+        std::optional<Rect> rect;
+    } cases[] = {
+        {"{{1,2},{3,4}}", Rect{1, 2, 3, 4}},
+        {" { {1, 2} , { 3 ,4} } ", Rect{1, 2, 3, 4}},
+        {"{{-0.5,2},{30,0}}", Rect{-0.5f, 2, 30, 0}},
+        {"{1,2}", std::nullopt},
+        {"{{1,2},{3}}", std::nullopt},
+        {"{{1,2},{3,4}", std::nullopt},
+        {"{{1,2},{3,4}} ,", std::nullopt},
+        {"{{1,2}{3,4}}", std::nullopt},
+        {"{{1,2},{3,4},{5,6}}", std::nullopt},
+        {"{{1,2},3,4}", std::nullopt},
+        {"{{1;2},{3,4}}", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsePlistRect(c.text), c.rect) << '"' << c.text << '"';
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Counts what the store asks of the backend, and can refuse to load.
+class CountingRenderer : public NullRenderer {
+  public:
+    bool loadTexture(Texture& t) override {
+        loaded.insert(t.name());
+        return accept;
+    }
+    void unloadTexture(Texture& t) override { unloaded.insert(t.name()); }
+    bool accept = true;
+    std::multiset<std::string> loaded, unloaded;
+};
+
+// Content under a temporary root with the game's single "hd" search path. Created objects go to
+// the autorelease pool, so it is drained around every test.
+class AssetsStoreTest : public ::testing::Test {
+  protected:
+    AssetsStoreTest() {
+        AutoreleasePool::shared().drain();
+        files.setRoot(dir.path().string());
+        files.setSearchPaths({"hd"});
+    }
+    ~AssetsStoreTest() override { AutoreleasePool::shared().drain(); }
+    void write(const std::string& name, const std::string& bytes) {
+        writeFile(dir.path() / "hd" / name, bytes);
+    }
+
+    TempDir dir;
+    ContentFiles files;
+    CountingRenderer backend;
+    Renderer* renderer = &backend;
+};
+
+class TextureStoreTest : public AssetsStoreTest {
+  protected:
+    TextureStore textures{files, renderer};
+};
+
+TEST_F(TextureStoreTest, SizeComesFromTheHeaderAndTexturesAreCached) {
+    write("ship.png", pngBytes(48, 24));
+    write("sky.jpg", jpegBytes(320, 200).bytes);
+    LogCapture log;
+    Texture* ship = textures.addImage("ship.png");
+    ASSERT_TRUE(ship);
+    EXPECT_EQ(ship->name(), "ship.png");
+    EXPECT_EQ(ship->path(), (dir.path() / "hd" / "ship.png").string());
+    EXPECT_EQ(ship->pixelSize(), Size(48, 24));
+    Texture* sky = textures.addImage("sky.jpg");
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->pixelSize(), Size(320, 200));
+    EXPECT_EQ(textures.addImage("ship.png"), ship);
+    EXPECT_EQ(textures.find("ship.png"), ship);
+    EXPECT_EQ(textures.find("nope.png"), nullptr);
+    EXPECT_EQ(textures.count(), 2u);
+    EXPECT_EQ(backend.loaded, (std::multiset<std::string>{"ship.png", "sky.jpg"}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(TextureStoreTest, FailuresGiveNothingAndOneLineNamingTheFile) {
+    write("junk.png", "GIF89a and then nothing useful");
+    write("refused.png", pngBytes(8, 8));
+    struct Case {
+        const char* name;
+        bool backendAccepts;
+        const char* expected;
+    } cases[] = {
+        {"gone.png", true, "missing"},
+        {"junk.png", true, "undecodable"},
+        {"refused.png", false, "failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.accept = c.backendAccepts;
+        LogCapture log;
+        EXPECT_EQ(textures.addImage(c.name), nullptr);
+        EXPECT_EQ(textures.count(), 0u);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.expected), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST_F(TextureStoreTest, UsesWhicheverRendererIsSetAtTheTime) {
+    write("a.png", pngBytes(4, 4));
+    write("b.png", pngBytes(4, 4));
+    renderer = nullptr;
+    ASSERT_TRUE(textures.addImage("a.png"));
+    EXPECT_TRUE(backend.loaded.empty());
+    renderer = &backend;
+    ASSERT_TRUE(textures.addImage("b.png"));
+    EXPECT_EQ(backend.loaded, (std::multiset<std::string>{"b.png"}));
+}
+
+TEST_F(TextureStoreTest, RemoveUnusedKeepsWhatOthersHold) {
+    for (const char* name : {"held.png", "loose.png", "frame.png"}) write(name, pngBytes(8, 8));
+    RefPtr<Texture> held = textures.addImage("held.png");
+    RefPtr<SpriteFrame> frame = SpriteFrame::createWhole("f", textures.addImage("frame.png"));
+    ASSERT_TRUE(textures.addImage("loose.png"));
+
+    // Until the pool drains, this frame's new textures are still in use.
+    textures.removeUnused();
+    EXPECT_EQ(textures.count(), 3u);
+    EXPECT_TRUE(backend.unloaded.empty());
+
+    AutoreleasePool::shared().drain();
+    textures.removeUnused();
+    EXPECT_EQ(textures.count(), 2u);
+    EXPECT_TRUE(textures.find("held.png"));
+    EXPECT_TRUE(textures.find("frame.png"));
+    EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"loose.png"}));
+
+    frame = {};
+    held = {};
+    textures.removeUnused();
+    EXPECT_EQ(textures.count(), 0u);
+    EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"loose.png", "frame.png", "held.png"}));
+}
+
+TEST_F(AssetsStoreTest, RemoveAllAndTheDestructorUnloadEverything) {
+    write("a.png", pngBytes(4, 4));
+    write("b.png", pngBytes(4, 4));
+    {
+        TextureStore textures(files, renderer);
+        RefPtr<Texture> held = textures.addImage("a.png");
+        textures.removeAll();
+        EXPECT_EQ(textures.count(), 0u);
+        EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"a.png"}));
+        ASSERT_TRUE(textures.addImage("b.png"));
+    }
+    EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"a.png", "b.png"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string sheetXml(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>frames</key><dict>" +
+           frames + "</dict>\n<key>metadata</key><dict>" + metadata + "</dict>\n</dict></plist>\n";
+}
+
+std::string meta(const std::string& texture, int format = 2) {
+    return "<key>format</key><integer>" + std::to_string(format) +
+           "</integer><key>textureFileName</key><string>" + texture + "</string>";
+}
+
+std::string frameXml(const std::string& name, const std::string& rect, bool rotated = false,
+                     const std::string& offset = "{0,0}", const std::string& source = "") {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+           "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
+           (rotated ? "<true/>" : "<false/>") +
+           (source.empty() ? "" : "<key>sourceSize</key><string>" + source + "</string>") + "</dict>";
+}
+
+// The texture is 128×64.
+const std::string kGoodFrames =
+    frameXml("ship.png", "{{2,4},{30,20}}", false, "{1,-2}", "{34,26}") +
+    frameXml("wing.png", "{{68,0},{10,60}}", true, "{0,0}", "{10,60}") +
+    "<key>old.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>30</integer>"
+    "<key>width</key><integer>16</integer><key>height</key><real>16</real>"
+    "<key>offsetX</key><real>0.5</real><key>offsetY</key><integer>-1</integer>"
+    "<key>originalWidth</key><integer>20</integer><key>originalHeight</key><integer>18</integer></dict>";
+
+class FrameStoreTest : public AssetsStoreTest {
+  protected:
+    FrameStoreTest() {
+        write("sheets/ui.png", pngBytes(128, 64));
+        write("sheets/junk.png", "not an image");
+    }
+    TextureStore textures{files, renderer};
+    FrameStore frames{files, textures};
+};
+
+TEST_F(FrameStoreTest, GoodSheetGivesItsFrames) {
+    write("sheets/ui.plist", sheetXml(kGoodFrames, meta("ui.png")));
+    LogCapture log;
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(frames.count(), 3u);
+    Texture* texture = textures.find("sheets/ui.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->pixelSize(), Size(128, 64));
+
+    struct Expected {
+        const char* name;
+        Rect rect;
+        bool rotated;
+        Vec2 offset;
+        Size original;
+    } expected[] = {
+        {"ship.png", {2, 4, 30, 20}, false, {1, -2}, {34, 26}},
+        {"wing.png", {68, 0, 10, 60}, true, {0, 0}, {10, 60}},
+        {"old.png", {0, 30, 16, 16}, false, {0.5f, -1}, {20, 18}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        SpriteFrame* f = frames.frame(e.name);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->name(), e.name);
+        EXPECT_EQ(f->texture(), texture);
+        EXPECT_EQ(f->rect(), e.rect);
+        EXPECT_EQ(f->rotated(), e.rotated);
+        EXPECT_EQ(f->offset(), e.offset);
+        EXPECT_EQ(f->originalSize(), e.original);
+    }
+
+    // A second load changes nothing and says nothing.
+    SpriteFrame* ship = frames.findFrame("ship.png");
+    EXPECT_TRUE(frames.addSheet("sheets/ui.plist"));
+    EXPECT_EQ(frames.findFrame("ship.png"), ship);
+    EXPECT_EQ(frames.count(), 3u);
+    EXPECT_EQ(textures.count(), 1u);
+    EXPECT_EQ(backend.loaded.size(), 1u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(FrameStoreTest, OptionalKeysTakeDefaults) {
+    write("sheets/ui.plist",
+          sheetXml("<key>bare.png</key><dict><key>frame</key><string>{{1,1},{5,6}}</string></dict>"
+                   "<key>old.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                   "<key>width</key><integer>3</integer><key>height</key><integer>4</integer></dict>",
+                   meta("ui.png", 1)));
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    SpriteFrame* bare = frames.findFrame("bare.png");
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->rotated());
+    EXPECT_EQ(bare->offset(), Vec2(0, 0));
+    EXPECT_EQ(bare->originalSize(), Size(5, 6));
+    SpriteFrame* old = frames.findFrame("old.png");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->offset(), Vec2(0, 0));
+    EXPECT_EQ(old->originalSize(), Size(3, 4));
+}
+
+TEST_F(FrameStoreTest, TextureIsFoundBesideTheSheet) {
+    struct Case {
+        const char* plist;
+        std::string metadata;
+        const char* texture;
+    } cases[] = {
+        {"sheets/ui.plist", meta("ui.png"), "sheets/ui.png"},
+        {"sheets/real.plist", "<key>realTextureFileName</key><string>ui.png</string>", "sheets/ui.png"},
+        {"sheets/sub/deep.plist", meta("../ui.png"), "sheets/ui.png"},
+        {"ui.plist", meta("sheets/ui.png"), "sheets/ui.png"},
+        {"sheets/plain.plist", "", "sheets/plain.png"},  // old sheets name the image after themselves
+    };
+    write("sheets/plain.png", pngBytes(128, 64));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plist);
+        write(c.plist, sheetXml(frameXml("f.png", "{{0,0},{8,8}}"), c.metadata));
+        frames.removeAll();
+        textures.removeAll();
+        LogCapture log;
+        ASSERT_TRUE(frames.addSheet(c.plist));
+        EXPECT_TRUE(log.lines.empty());
+        ASSERT_TRUE(frames.findFrame("f.png"));
+        EXPECT_EQ(frames.findFrame("f.png")->texture(), textures.find(c.texture));
+    }
+}
+
+TEST_F(FrameStoreTest, BadSheetsAddNothingAndLogOneLine) {
+    const std::string ship = frameXml("ship.png", "{{0,0},{8,8}}");
+    struct Case {
+        const char* label;
+        std::optional<std::string> plist;  // nullopt: no file at all
+        const char* mustName;              // besides the sheet's own name
+    } cases[] = {
+        {"missing sheet file", std::nullopt, "missing"},
+        {"malformed XML", "<plist><dict><key>frames</key><dict>", "malformed"},
+        {"root is an array", "<plist><array><dict/></array></plist>", "malformed"},
+        {"frames is a string", "<plist><dict><key>frames</key><string>x</string></dict></plist>", "frames"},
+        {"metadata is an array",
+         "<plist><dict><key>frames</key><dict/><key>metadata</key><array/></dict></plist>", "metadata"},
+        {"bad rect string", sheetXml(ship + frameXml("bad.png", "{{1,2},{3}}"), meta("ui.png")), "bad.png"},
+        {"bad offset", sheetXml(ship + frameXml("bad.png", "{{0,0},{4,4}}", false, "{1;2}"), meta("ui.png")),
+         "bad.png"},
+        {"rotated as a string",
+         sheetXml(ship + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+                         "<key>rotated</key><string>true</string></dict>",
+                  meta("ui.png")),
+         "bad.png"},
+        {"frame entry not a dict",
+         sheetXml(ship + "<key>bad.png</key><string>{{0,0},{4,4}}</string>", meta("ui.png")), "bad.png"},
+        {"old frame without height",
+         sheetXml(
+             ship + "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                    "<key>width</key><integer>3</integer></dict>",
+             meta("ui.png", 0)),
+         "bad.png"},
+        {"negative size", sheetXml(ship + frameXml("bad.png", "{{10,10},{-4,4}}"), meta("ui.png")),
+         "bad.png"},
+        {"frame past the right edge",
+         sheetXml(ship + frameXml("bad.png", "{{120,0},{16,16}}"), meta("ui.png")), "bad.png"},
+        {"frame above the top", sheetXml(ship + frameXml("bad.png", "{{0,-1},{16,16}}"), meta("ui.png")),
+         "bad.png"},
+        // Fits as stored unrotated (110 ≤ 128) but not turned (100 + 60 > 128).
+        {"rotated frame past the edge",
+         sheetXml(ship + frameXml("bad.png", "{{100,0},{10,60}}", true), meta("ui.png")), "bad.png"},
+        {"unsupported format", sheetXml(ship, meta("ui.png", 3)), "format"},
+        {"missing texture", sheetXml(ship, meta("gone.png")), "sheets/gone.png"},
+        {"undecodable texture", sheetXml(ship, meta("junk.png")), "junk.png"},
+        {"texture outside the root", sheetXml(ship, meta("../../ui.png")), "../../ui.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove(dir.path() / "hd/sheets/ui.plist", ec);
+        if (c.plist) write("sheets/ui.plist", *c.plist);
+        LogCapture log;
+        EXPECT_FALSE(frames.addSheet("sheets/ui.plist"));
+        EXPECT_EQ(frames.count(), 0u);
+        EXPECT_EQ(frames.findFrame("ship.png"), nullptr);
+        EXPECT_EQ(textures.count(), 0u);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("sheets/ui.plist"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.mustName), std::string::npos) << log.lines[0];
+    }
+
+    // A failed sheet is not remembered as loaded: once fixed it loads.
+    write("sheets/ui.plist", sheetXml(ship, meta("ui.png")));
+    EXPECT_TRUE(frames.addSheet("sheets/ui.plist"));
+    EXPECT_TRUE(frames.findFrame("ship.png"));
+}
+
+TEST_F(FrameStoreTest, MissingFrameLogsOnlyWhenAskedLoudly) {
+    write("sheets/ui.plist", sheetXml(kGoodFrames, meta("ui.png")));
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    LogCapture log;
+    EXPECT_EQ(frames.findFrame("nope.png"), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(frames.frame("nope.png"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "frame missing: nope.png");
+}
+
+TEST_F(FrameStoreTest, AddFrameReplacesAndRemoveAllForgetsSheets) {
+    write("sheets/ui.plist", sheetXml(kGoodFrames, meta("ui.png")));
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    Texture* texture = textures.find("sheets/ui.png");
+    SpriteFrame* whole = SpriteFrame::createWhole("whole", texture);
+    frames.addFrame("ship.png", whole);
+    EXPECT_EQ(frames.frame("ship.png"), whole);
+    EXPECT_EQ(frames.count(), 3u);
+
+    frames.removeAll();
+    EXPECT_EQ(frames.count(), 0u);
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    EXPECT_EQ(frames.count(), 3u);
+    EXPECT_EQ(frames.frame("ship.png")->rect(), Rect(2, 4, 30, 20));
+}
+
+TEST_F(FrameStoreTest, SheetTextureStaysWhileItsFramesHoldIt) {
+    write("sheets/ui.plist", sheetXml(kGoodFrames, meta("ui.png")));
+    write("loose.png", pngBytes(4, 4));
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    ASSERT_TRUE(textures.addImage("loose.png"));
+    AutoreleasePool::shared().drain();
+
+    textures.removeUnused();
+    EXPECT_TRUE(textures.find("sheets/ui.png"));
+    EXPECT_FALSE(textures.find("loose.png"));
+    ASSERT_TRUE(frames.findFrame("ship.png"));
+    EXPECT_EQ(frames.findFrame("ship.png")->texture()->pixelSize(), Size(128, 64));
+
+    frames.removeAll();
+    textures.removeUnused();
+    EXPECT_EQ(textures.count(), 0u);
+    EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"loose.png", "sheets/ui.png"}));
+}
+
+}  // namespace
+}  // namespace kite
