@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/core/App.h"
+
+// The application object: no state of its own; it sets the engine up at launch and stops and
+// restarts the frame loop around the background.
+class AppDelegate : public kite::App {
+public:
+    bool onLaunch() override;
+    void onBackground() override;
+    void onForeground() override;
+};

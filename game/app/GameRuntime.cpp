@@ -1,0 +1,72 @@
+#include "game/app/GameRuntime.h"
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/ScreenFlow.h"
+
+namespace game_runtime {
+namespace {
+
+kite::Director& director() { return kite::Director::shared(); }
+
+void post(const char* name) {
+    if (kite::MainThreadQueue::shared().isMainThread()) director().notifications().post(name);
+    else director().notifications().postOnMainThread(name);
+}
+
+}  // namespace
+
+void setContentRoot(const std::string& root) { director().files().setRoot(root); }
+
+bool setSaveDirectory(const std::string& directory) {
+    std::string path = directory.empty() ? "wyrmwing.db" : directory + "/wyrmwing.db";
+    bool ok = director().openStore(path);
+    if (!ok) kite::log("no save store at %s", path.c_str());
+    return ok;
+}
+
+void rendererInit(int width, int height) {
+    kite::Director& d = director();
+    if (kite::App::shared() && kite::App::shared()->isLaunched()) {
+        if (d.renderer()) d.renderer()->reloadAllTextures();
+        d.notifications().post(note::kComeToForeground);
+        return;
+    }
+    // Without a drawing backend (a plain JVM) the game still runs: sizes come from the content.
+    if (!d.renderer()) {
+        static kite::NullRenderer headless;
+        d.setRenderer(&headless);
+    }
+    d.setWindowPixels({static_cast<float>(width), static_cast<float>(height)});
+    static AppDelegate* app = new AppDelegate();  // lives for the whole process
+    app->run();
+}
+
+bool isLaunched() { return kite::App::shared() && kite::App::shared()->isLaunched(); }
+
+void paymentSucceeded() { post(note::kPaySucceeded); }
+void paymentFailed() { post(note::kPayFailed); }
+
+void frame(double seconds) { director().frame(seconds); }
+void touchDown(float x, float y) { director().touches().began({x, y}); }
+void touchMove(float x, float y) { director().touches().moved({x, y}); }
+void touchUp(float x, float y) { director().touches().ended({x, y}); }
+void keyBack() { director().keys().back(); }
+void keyMenu() { director().keys().menu(); }
+
+void pause() {
+    if (auto* app = kite::App::shared()) app->onBackground();
+}
+
+void resume() {
+    if (auto* app = kite::App::shared()) app->onForeground();
+}
+
+}  // namespace game_runtime

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+// What a platform (the desktop host or the Java side through JNI) calls to run the game.
+namespace game_runtime {
+
+// Where content (the folder holding "hd") and saves live; call before the first rendererInit.
+void setContentRoot(const std::string& root);
+// Opens the save store in the directory (file "wyrmwing.db"); false if no store can be made.
+bool setSaveDirectory(const std::string& directory);
+
+// The renderer has (re)made its surface. The first call makes the application and launches it; a
+// later call means the graphics context was lost: every texture is reloaded and
+// "event_come_to_foreground" is posted, and nothing else changes.
+void rendererInit(int width, int height);
+bool isLaunched();
+
+// The payment service's answers, from any thread: "Fuc0" / "Fuc1" reach the observers on the main
+// thread (at once when called there, else at the start of the next frame).
+void paymentSucceeded();
+void paymentFailed();
+
+// The frame loop and input, from the main thread.
+void frame(double seconds);
+void touchDown(float x, float y);  // design points, origin bottom left
+void touchMove(float x, float y);
+void touchUp(float x, float y);
+void keyBack();
+void keyMenu();
+void pause();   // the app went to the background
+void resume();  // and came back
+
+}  // namespace game_runtime

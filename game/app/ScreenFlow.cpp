@@ -1,0 +1,38 @@
+#include "game/app/ScreenFlow.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "game/screens/QM_Menu.h"
+
+namespace flow {
+
+const char* nameOf(Screen s) {
+    switch (s) {
+        case Screen::Menu: return "QM_Menu";
+        case Screen::MeiZi: return "QM_MeiZi";
+        case Screen::Dragon: return "QM_Dragon";
+        case Screen::Guanka: return "QM_Guanka";
+        case Screen::Game: return "QM_Game";
+        case Screen::Result: return "QM_Result";
+        case Screen::Cj: return "QM_Cj";
+    }
+    return "?";
+}
+
+kite::Scene* makeScene(Screen s) {
+    switch (s) {
+        case Screen::Menu: return QM_Menu::scene();
+        default: break;
+    }
+    kite::log("screen %s is not in this build", nameOf(s));
+    return nullptr;
+}
+
+bool follow(Trigger t) {
+    kite::Scene* next = makeScene(targetOf(t));
+    if (!next) return false;
+    kite::Director::shared().replace(next, kCrossFade);
+    return true;
+}
+
+}  // namespace flow

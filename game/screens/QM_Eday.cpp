@@ -1,0 +1,58 @@
+#include "game/screens/QM_Eday.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Sprite.h"
+#include "game/state/QM_App.h"
+#include "game/state/SaveKeys.h"
+#include "game/ui/QM_Bsp.h"
+
+QM_Eday* QM_Eday::createNode() { return screen::create<QM_Eday>(); }
+
+bool QM_Eday::initRes() {
+    if (!initLayer()) return false;
+    setKeypadEnabled(true);
+    setTouchEnabled(true, kPriority, true);
+
+    QM_App* app = QM_App::share();
+    kite::Size win = kite::Director::shared().winSize();
+    const kite::Vec2 base{static_cast<float>(static_cast<int>(win.width / 2 - 159)),
+                          static_cast<float>(static_cast<int>(win.height / 2 + 203))};
+
+    addChild(kite::ColorLayer::create({0, 0, 0, 200}, win), 0);
+    panel = app->addImage(this, "ui_day0.png", base, {0, 1}, 1, -1, false);
+    app->addNum(this, dailyRewardTable[app->rewardIndex], "num_gk2.png", base + kite::Vec2{110, -210}, {0, 1}, 5,
+                -1);
+    if (QM_Bsp* collect = QM_Bsp::createNode("ui_day1.png")) {
+        collect->setAnchorPoint({0, 1});
+        collect->setPosition(base + kite::Vec2{18, -306});
+        addChild(collect, 2, kCollectTag);
+    }
+    return true;
+}
+
+bool QM_Eday::onTouchBegan(const kite::Touch& touch) {
+    bsp_touch::began(this, {kCollectTag}, touch.location);
+    return true;  // modal: nothing under the dialog is touched
+}
+
+void QM_Eday::onTouchEnded(const kite::Touch& touch) {
+    bsp_touch::ended(this, {kCollectTag}, touch.location, [this](int) { getReward(); });
+}
+
+void QM_Eday::getReward() {
+    kite::log("getReward");
+    QM_App* app = QM_App::share();
+    app->gold += dailyRewardTable[app->rewardIndex];
+    app->saveInfoData(6);
+    if (app->rewardIndex == 0) {
+        app->firstDay = false;
+        app->saveGameData_bool("game_first_day", app->firstDay);
+    }
+    app->rewardIndex = app->rewardIndex >= 6 ? 0 : app->rewardIndex + 1;
+    app->saveGameData_int("get_reward_index", app->rewardIndex);
+    app->saveGameData_int("game_day", app->lastDay);
+    app->saveGameData_int(save_key::kLastDate, app->lastDate);
+    onExit();  // closes the dialog; the empty layer stays on the menu until the menu goes
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <array>
+
+#include "game/ui/QM_Screen.h"
+
+namespace kite {
+class Sprite;
+}
+
+// The daily reward: a modal dialog on the main menu that closes only by collecting.
+class QM_Eday : public QM_Screen {
+public:
+    static QM_Eday* createNode();
+    const char* typeName() const override { return "QM_Eday"; }
+
+    virtual bool initRes();
+    void getReward();
+
+    bool onTouchBegan(const kite::Touch& touch) override;
+    void onTouchEnded(const kite::Touch& touch) override;
+
+    kite::Sprite* panel = nullptr;
+
+    static constexpr int kPriority = -129;
+    static constexpr int kCollectTag = 100;
+
+protected:
+    const char* exitText() const override { return "QM_Eday"; }
+
+private:
+    friend QM_Eday* screen::create<QM_Eday>();
+    QM_Eday() = default;
+};
+
+// Gold for each day of the seven-day cycle.
+constexpr std::array<int, 7> dailyRewardTable{300, 300, 300, 300, 300, 300, 5000};

@@ -1,0 +1,55 @@
+#include "game/state/QM_App.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Calendar.h"
+#include "engine/platform/JavaSide.h"
+
+namespace {
+QM_App* instance = nullptr;
+}
+
+QM_App* QM_App::share() {
+    if (!instance) instance = new QM_App();
+    return instance;
+}
+
+void QM_App::purge() {
+    if (instance) instance->release();
+    instance = nullptr;
+}
+
+QM_App::~QM_App() = default;
+
+QM_App::QM_App() {
+    const kite::CalendarDate today = kite::today();
+    lastDay = kite::dayOfYear(today);
+    lastDate = static_cast<int>(kite::daysSinceEpoch(today));
+    rewardIndex = 0;
+    firstDay = true;
+
+    // The Java side's preference wins at every start; the settings' saved switches are not read.
+    bool sound = true;
+    if (kite::JavaSide* java = kite::javaSide())
+        if (auto answer = java->getSoundSet()) sound = *answer;
+    kite::log("getSoundSet = %d", sound ? 1 : 0);
+    soundOn = musicOn = sound;
+
+    doLeft = loadPending = menuMusicPending = gamePx = true;
+
+    leftPetHave = rightPetHave = false;
+    leftPetIndex = rightPetIndex = 0;
+    leftPetStar = rightPetStar = 1;
+    leftPetLevel = rightPetLevel = 1;
+    leftPetExp = rightPetExp = 0;
+    petCount = 0;
+
+    gold = 2000;
+    diamonds = 100;
+
+    roleHp = 2;
+    roleOpen[0] = true;
+    levelOpen[0] = true;
+
+    teachIndex = 0;
+    firstFx = false;
+}

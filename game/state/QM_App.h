@@ -1,0 +1,145 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefCounted.h"
+
+namespace kite {
+class Node;
+class Sprite;
+class DigitLabel;
+class TextLabel;
+}  // namespace kite
+
+class QM_Fj;
+
+// The one shared record of the game: progress and balances, options, the daily visit, the battle
+// that runs or has just ended, and the flags by which one screen tells another what to do. Screens
+// read and write its fields directly.
+class QM_App : public kite::RefCounted {
+public:
+    static constexpr int kLevels = 100;
+    static constexpr int kAchievements = 37;
+    static constexpr int kDragons = 4;
+    static constexpr int kWeapons = 3;
+
+    // Made on the first call (during launch) and kept for the whole run.
+    static QM_App* share();
+    // Ends the record so that the next share() starts a fresh run (each test case is a run).
+    static void purge();
+    ~QM_App() override;
+
+    // Saved progress.
+    void initGame();
+    void loadGame();
+    void saveSelPet();
+    void saveInfoData(int code);
+    bool isHaveSaveFile();
+    void saveGameData_int(const char* key, int value);
+    void saveGameData_bool(const char* key, bool value);
+    int loadGameData_int(const char* key);
+    bool loadGameData_bool(const char* key);
+
+    // Display and sound helpers. Each returns the new node (already added), or nullptr when its
+    // picture is missing.
+    void tw_playEffect(const char* name);
+    kite::DigitLabel* addNum(kite::Node* parent, int value, const char* image, kite::Vec2 position,
+                             kite::Vec2 anchor, int z, int tag);
+    kite::TextLabel* addNumTTF(kite::Node* parent, int value, float size, kite::Rgb colour, kite::Vec2 position,
+                               kite::Vec2 anchor, int z, int tag);
+    kite::TextLabel* addString(kite::Node* parent, const char* text, float size, kite::Rgb colour,
+                               kite::Vec2 position, kite::Vec2 anchor, int z, int tag);
+    kite::Sprite* addImage(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor, int z,
+                           int tag, bool flipX);
+    kite::Sprite* addImage_ex(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor,
+                              int z, int tag, bool flipX, float scale);
+
+    // Fields, in this order; those the constructor does not set start at zero.
+    bool bossLevel = false;
+    int bossIndex = 0;
+    bool bossDefeated = false;
+    bool bossSpawned = false;
+    int levelIndex = 0;
+    int targetKind = 0;
+    int targetCount = 0;
+    QM_Fj* roleSprite = nullptr;  // not owned: the battle's heroine
+    int rewardIndex = 0;
+    bool firstDay = false;
+    int lastDay = 0;
+    bool doLeft = false;
+    bool loadPending = false;
+    bool menuMusicPending = false;
+    bool soundOn = false;
+    bool musicOn = false;
+    bool fastMode = false;
+    int fastTick = 0;
+    int fastLength = 0;
+    int sprintFactor = 0;
+    bool adsRemoved = false;
+    bool leftPetHave = false, rightPetHave = false;
+    int leftPetIndex = 0, rightPetIndex = 0;
+    int leftPetStar = 0, rightPetStar = 0;
+    int leftPetLevel = 0, rightPetLevel = 0;
+    int leftPetExp = 0, rightPetExp = 0;
+    int bulletLevel[kWeapons] = {};
+    int ccCount = 0;
+    int hdCount = 0;
+    int fireCount = 0;
+    bool startSprintArmed = false;
+    bool startShieldArmed = false;
+    int roleIndex = 0;
+    int mapIndex = 0;
+    int statGetAllItem = 0;
+    int statUseSkillUp = 0;
+    int statCcNum = 0;
+    int statWqMaxLv = 0;
+    int statPetHaveLvUp = 0;
+    int statTotalMove = 0;
+    int statTotalUseItem = 0;
+    int statTotalPetMaxLv = 0;
+    int bestMove = 0;
+    int bestNum = 0;
+    int bestGold = 0;
+    int gameCount = 0;
+    int gold = 0;
+    int diamonds = 0;
+    int statTotalKill = 0;
+    int statTotalUseGold = 0;
+    int statTotalPetNum = 0, statAllPetNum = 0;
+    std::vector<std::string> petIndexList, petLevelList, petExpList, petStarList;
+    int petCount = 0;
+    int difficulty = 0;
+    int roleHp = 0;
+    bool roleOpen[kDragons] = {};
+    bool levelOpen[kLevels] = {};
+    bool levelComplete[kLevels] = {};
+    bool achievementOpen[kAchievements] = {};
+    bool achievementTaken[kAchievements] = {};
+    bool levelCleared = false;
+    int endTick = 0;
+    bool roleDead = false;
+    int shakeTick = 0;
+    int lastMove = 0;
+    int lastKills = 0;
+    int lastGold = 0;
+    bool battleRunning = false;
+    int lastPetExp = 0;
+    bool gamePx = false;
+    bool firstFx = false;
+    bool teach0Complete = false;
+    int teachIndex = 0;
+    bool shieldOn = false;
+    bool roleInvincible = false;
+    int roleInvincibleTick = 0;
+    // The calendar date of the last daily-reward decision, in days since 1970 (0: not known, as in
+    // saves made before the date was kept). Whole dates survive the turn of the year.
+    int lastDate = 0;
+
+private:
+    QM_App();
+    // The field a statistic code saves, or nullptr for an unassigned code.
+    int* statField(int code);
+    // A damaged save must not index past a table: out-of-range indexes are brought back, logged.
+    void repairLoaded();
+};

@@ -1,0 +1,42 @@
+#include "game/ui/AnimationLoader.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/action/Animate.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+namespace animations {
+namespace {
+
+kite::SpriteFrame* fromImage(const char* name) {
+    kite::log("NULL");
+    kite::Director& d = kite::Director::shared();
+    kite::Texture* texture = d.textures().addImage(name);
+    if (!texture) return nullptr;
+    kite::SpriteFrame* frame = kite::SpriteFrame::createWhole(name, texture);
+    d.frames().addFrame(name, frame);
+    return frame;
+}
+
+}  // namespace
+
+kite::Animation* load(const char* prefix, int count, float delay, MissingFrame missing) {
+    kite::FrameStore& store = kite::Director::shared().frames();
+    std::vector<kite::SpriteFrame*> frames;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%d.png", prefix, i);
+        kite::SpriteFrame* frame = missing == MissingFrame::Fail ? store.frame(name) : store.findFrame(name);
+        if (!frame && missing == MissingFrame::LoadImage) frame = fromImage(name);
+        if (!frame) {
+            kite::log("animation %s: frame %s is missing", prefix, name);
+            return nullptr;
+        }
+        frames.push_back(frame);
+    }
+    return kite::Animation::create(frames, delay);
+}
+
+}  // namespace animations

@@ -1,0 +1,37 @@
+#include "game/ui/QM_Bsp.h"
+
+#include "engine/core/Director.h"
+
+QM_Bsp* QM_Bsp::createNode(const char* frame) {
+    auto* b = new QM_Bsp();
+    if (!b->initSp(frame)) {
+        delete b;
+        return nullptr;
+    }
+    b->autorelease();
+    return b;
+}
+
+bool QM_Bsp::initSp(const char* frame) {
+    if (!initWithFrameName(frame)) return false;
+    pressed = false;
+    return true;
+}
+
+QM_Bsp* bsp_touch::button(kite::Node* dialog, int tag) { return dynamic_cast<QM_Bsp*>(dialog->childByTag(tag)); }
+
+bool bsp_touch::contains(kite::Node* button, kite::Vec2 point) {
+    kite::Node* parent = button->parent();
+    kite::Vec2 local = parent ? parent->convertToNodeSpace(point) : point;
+    return button->boundingBox().contains(local);
+}
+
+void bsp_touch::began(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point) {
+    for (int tag : tags) {
+        QM_Bsp* b = button(dialog, tag);
+        if (b && b->isVisible() && contains(b, point)) {
+            b->pressed = true;
+            b->setColor({150, 150, 150});
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/app/AppDelegate.h"
+#include "game/state/QM_App.h"
+#include "tests/support/Harness.h"
+
+// A run of the game on the generated content pack, with a fresh save directory. start() is the
+// launch of the app; restart() ends the run (keeping the save) and launches again.
+struct GameFixture : ::testing::Test {
+    kite::testkit::Harness h;
+    std::unique_ptr<AppDelegate> app;
+
+    GameFixture() {
+        QM_App::purge();
+        h.setContentRoot(WYRMWING_CONTENT_ROOT);
+    }
+    ~GameFixture() override {
+        h.director().reset();
+        QM_App::purge();
+    }
+
+    void start() {
+        h.store();  // opens the store in the temporary save directory
+        app = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(app->run());
+        h.advanceFrames(1);
+    }
+
+    void restart() {
+        h.director().reset();  // ends the scene and closes the store, as the process would
+        QM_App::purge();
+        app.reset();
+        h.audio.calls.clear();
+        h.log.clear();
+        h.director().setRenderer(&h.renderer);
+        h.director().setAudio(&h.audio);
+        h.setContentRoot(WYRMWING_CONTENT_ROOT);
+        start();
+    }
+
+    QM_App* app_() { return QM_App::share(); }
+    kite::KeyValueStore& store() { return h.store(); }
+
+    // A save as an earlier run left it: written straight into the store before the launch.
+    void seedSave(const std::function<void(kite::KeyValueStore&)>& fill) {
+        kite::KeyValueStore& s = h.store();
+        s.setBool("isHaveSaveFileXml", true);
+        s.setInt("info_total_gold", 2000);
+        s.setInt("role_hp", 2);
+        s.setBool("gk_open0", true);
+        s.setBool("role_open0", true);
+        fill(s);
+        s.flush();
+    }
+};
