@@ -9,7 +9,7 @@ class Node;
 // of dt left over once the action has finished, so sequences hand the rest of a frame to the next
 // action and end times stay exact.
 class Action : public RefCounted {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     virtual void start(Node* target) { target_ = target; }
@@ -23,28 +23,28 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = kNoTag;
 };
 
 // An action that runs for a fixed time; update(t) sees the progress t from 0 to 1.
 class TimedAction : public Action {
-public:
+  public:
     void start(Node* target) override;
     float advance(float dt) override;
     bool isDone() const override { return done_; }
     float duration() const override { return duration_; }
     float elapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit TimedAction(float duration) : duration_(duration) {}
     virtual void update(float t) = 0;
 
-private:
+  private:
     float duration_;
     float elapsed_ = 0;
     bool done_ = false;
@@ -52,15 +52,15 @@ private:
 
 // An action that does its work at once.
 class InstantAction : public Action {
-public:
+  public:
     void start(Node* target) override;
     float advance(float dt) override;
     bool isDone() const override { return done_; }
 
-protected:
+  protected:
     virtual void run() = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -12,7 +12,7 @@ class Node;
 // Runs every node's actions once per frame. It holds each node with actions alive, so an action's
 // call-back may remove its own node (or a sibling) safely; removed actions are swept after the pass.
 class ActionRunner {
-public:
+  public:
     void add(Action* action, Node* target, bool paused);
     void remove(Action* action);
     void removeAll(Node* target);
@@ -25,7 +25,7 @@ public:
     void clear();
     size_t targetCount() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         RefPtr<Node> target;
         std::vector<RefPtr<Action>> actions;

@@ -8,7 +8,7 @@ namespace kite {
 
 // Runs actions one after another; time left over by one goes to the next in the same frame.
 class Sequence : public Action {
-public:
+  public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
     void start(Node* target) override;
@@ -17,7 +17,7 @@ public:
     void stop() override;
     float duration() const override;
 
-private:
+  private:
     Sequence() = default;
     std::vector<RefPtr<Action>> actions_;
     size_t index_ = 0;
@@ -26,14 +26,14 @@ private:
 
 // Restarts its action each time it finishes, for ever.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(Action* action);
     void start(Node* target) override;
     float advance(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
 
-private:
+  private:
     RepeatForever() = default;
     RefPtr<Action> inner_;
 };

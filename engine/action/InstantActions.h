@@ -7,20 +7,20 @@
 namespace kite {
 
 class Place : public InstantAction {
-public:
+  public:
     static Place* create(Vec2 position);
 
-private:
+  private:
     explicit Place(Vec2 p) : position_(p) {}
     void run() override;
     Vec2 position_;
 };
 
 class Show : public InstantAction {
-public:
+  public:
     static Show* create(bool visible = true);
 
-private:
+  private:
     explicit Show(bool visible) : visible_(visible) {}
     void run() override;
     bool visible_;
@@ -28,11 +28,11 @@ private:
 
 // Calls back with the node the action runs on. The call-back may remove that node, or others.
 class CallFunc : public InstantAction {
-public:
+  public:
     using Callback = std::function<void(Node*)>;
     static CallFunc* create(Callback callback);
 
-private:
+  private:
     explicit CallFunc(Callback c) : callback_(std::move(c)) {}
     void run() override;
     Callback callback_;

@@ -12,7 +12,7 @@ namespace kite {
 // the unrotated width and height. offset moves the trimmed picture's centre from the centre of
 // the untrimmed originalSize (y up).
 class SpriteFrame : public RefCounted {
-public:
+  public:
     static SpriteFrame* create(std::string name, Texture* texture, Rect rect, bool rotated, Vec2 offset,
                                Size originalSize);
     // The whole texture as one frame.
@@ -25,7 +25,7 @@ public:
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
 
-private:
+  private:
     SpriteFrame() = default;
     std::string name_;
     RefPtr<Texture> texture_;

@@ -6,7 +6,7 @@ namespace kite {
 
 // Sound effects and one music track. Names are content names ("sound/click.wav").
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual void preloadEffect(const std::string& name) = 0;
     virtual void playEffect(const std::string& name) = 0;
@@ -17,7 +17,7 @@ public:
 
 // Plays nothing.
 class SilentAudio : public Audio {
-public:
+  public:
     void preloadEffect(const std::string&) override {}
     void playEffect(const std::string&) override {}
     void playMusic(const std::string&, bool) override {}
@@ -26,7 +26,7 @@ public:
 
 // Remembers every call, for tests and headless runs.
 class RecordingAudio : public Audio {
-public:
+  public:
     struct Call {
         std::string op, name;
         bool operator==(const Call&) const = default;

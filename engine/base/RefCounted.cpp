@@ -34,7 +34,9 @@ AutoreleasePool& AutoreleasePool::shared() {
     return pool;
 }
 
-void AutoreleasePool::add(RefCounted* object) { impl_->objects.push_back(object); }
+void AutoreleasePool::add(RefCounted* object) {
+    impl_->objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease more; keep draining until empty.
@@ -45,6 +47,8 @@ void AutoreleasePool::drain() {
     }
 }
 
-size_t AutoreleasePool::size() const { return impl_->objects.size(); }
+size_t AutoreleasePool::size() const {
+    return impl_->objects.size();
+}
 
 }  // namespace kite

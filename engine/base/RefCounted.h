@@ -9,7 +9,7 @@ namespace kite {
 // Intrusive reference count. A new object holds one reference; create…() functions hand that
 // reference to the autorelease pool, which the Director drains after every frame.
 class RefCounted {
-public:
+  public:
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
     virtual ~RefCounted();
@@ -22,10 +22,10 @@ public:
     // A token that turns false when this object is destroyed: lets registries drop dead targets.
     std::shared_ptr<const std::atomic<bool>> aliveToken();
 
-protected:
+  protected:
     RefCounted() = default;
 
-private:
+  private:
     int refs_ = 1;
     std::shared_ptr<std::atomic<bool>> alive_;
 };
@@ -33,7 +33,7 @@ private:
 // Holds one reference for as long as it lives.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
@@ -62,19 +62,19 @@ public:
         return r;
     }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 // Objects given to autorelease() are released once when the pool drains.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& shared();
     void add(RefCounted* object);
     void drain();
     size_t size() const;
 
-private:
+  private:
     struct Impl;
     AutoreleasePool();
     std::unique_ptr<Impl> impl_;

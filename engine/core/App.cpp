@@ -18,10 +18,16 @@ App::~App() {
     if (current == this) current = nullptr;
 }
 
-App* App::shared() { return current; }
+App* App::shared() {
+    return current;
+}
 
-void App::onBackground() { Director::shared().stopAnimation(); }
-void App::onForeground() { Director::shared().startAnimation(); }
+void App::onBackground() {
+    Director::shared().stopAnimation();
+}
+void App::onForeground() {
+    Director::shared().startAnimation();
+}
 
 bool App::run() {
     if (launched_) return true;

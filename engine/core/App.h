@@ -4,7 +4,7 @@ namespace kite {
 
 // The application: the platform calls its three handlers. One per process.
 class App {
-public:
+  public:
     virtual ~App();
     static App* shared();
 
@@ -18,10 +18,10 @@ public:
     bool run();
     bool isLaunched() const { return launched_; }
 
-protected:
+  protected:
     App();
 
-private:
+  private:
     bool launched_ = false;
 };
 

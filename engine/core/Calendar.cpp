@@ -9,7 +9,9 @@ std::function<CalendarDate()>& source() {
     return s;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 }  // namespace
 
 int dayOfYear(const CalendarDate& d) {
@@ -37,6 +39,8 @@ CalendarDate today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void setCalendarSource(std::function<CalendarDate()> s) { source() = std::move(s); }
+void setCalendarSource(std::function<CalendarDate()> s) {
+    source() = std::move(s);
+}
 
 }  // namespace kite

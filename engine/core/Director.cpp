@@ -22,14 +22,18 @@ Director& Director::shared() {
     return *director;
 }
 
-void Director::setAudio(Audio* audio) { audio_ = audio ? audio : &silentAudio; }
+void Director::setAudio(Audio* audio) {
+    audio_ = audio ? audio : &silentAudio;
+}
 
 bool Director::openStore(const std::string& path) {
     store_ = KeyValueStore::open(path);
     return static_cast<bool>(store_);
 }
 
-void Director::closeStore() { store_.reset(); }
+void Director::closeStore() {
+    store_.reset();
+}
 
 Rect Director::viewport() const {
     float scale = std::min(window_.width / design_.width, window_.height / design_.height);

@@ -23,7 +23,7 @@ class Scene;
 
 // Runs the scenes and owns the engine's services. One per process; the host drives frame().
 class Director {
-public:
+  public:
     static Director& shared();
 
     Scheduler& scheduler() { return scheduler_; }
@@ -78,7 +78,7 @@ public:
     // Ends the running scene and empties every service (tests start from here).
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
     void beginTransition(Scene* scene, float seconds);

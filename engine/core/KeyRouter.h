@@ -8,7 +8,7 @@ namespace kite {
 class Node;
 
 class KeyTarget {
-public:
+  public:
     virtual ~KeyTarget() = default;
     virtual void onKeyBack() {}
     virtual void onKeyMenu() {}
@@ -18,7 +18,7 @@ public:
 // The Back and Menu keys go to every keypad-enabled layer of the running scene, in the order they
 // enabled the keypad.
 class KeyRouter {
-public:
+  public:
     void add(KeyTarget* target);
     void remove(KeyTarget* target);
     bool contains(const KeyTarget* target) const;
@@ -26,7 +26,7 @@ public:
     void menu();
     void clear() { targets_.clear(); }
 
-private:
+  private:
     template <class F>
     void dispatch(F f);
     struct Entry {

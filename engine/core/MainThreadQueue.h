@@ -8,7 +8,7 @@ namespace kite {
 
 // Work handed to the main thread from any thread; the Director runs it at the start of a frame.
 class MainThreadQueue {
-public:
+  public:
     static MainThreadQueue& shared();
     void push(std::function<void()> work);
     // Runs everything queued so far, in order. Main thread only.
@@ -19,7 +19,7 @@ public:
     void setMainThread(std::thread::id id) { main_ = id; }
     bool isMainThread() const { return std::this_thread::get_id() == main_; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> work_;
     std::thread::id main_ = std::this_thread::get_id();

@@ -12,7 +12,7 @@ class RefCounted;
 // Named notifications with no payload. Observers run synchronously during post(), in the order
 // they were added. A destroyed target's observations are dropped.
 class NotificationHub {
-public:
+  public:
     using Handler = std::function<void()>;
     // A second observation for the same target and name is ignored.
     void addObserver(RefCounted* target, const std::string& name, Handler handler);
@@ -25,7 +25,7 @@ public:
     size_t observerCount() const;
     void clear() { observers_.clear(); }
 
-private:
+  private:
     struct Observer {
         RefCounted* target;
         std::shared_ptr<const std::atomic<bool>> alive;

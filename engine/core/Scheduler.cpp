@@ -45,9 +45,15 @@ uint64_t Scheduler::fireCount(RefCounted* target, const std::string& key) const 
     return t ? t->fired : 0;
 }
 
-void Scheduler::pauseTarget(RefCounted* target) { paused_[target] = 1; }
-void Scheduler::resumeTarget(RefCounted* target) { paused_.erase(target); }
-bool Scheduler::isTargetPaused(RefCounted* target) const { return paused_.count(target) != 0; }
+void Scheduler::pauseTarget(RefCounted* target) {
+    paused_[target] = 1;
+}
+void Scheduler::resumeTarget(RefCounted* target) {
+    paused_.erase(target);
+}
+bool Scheduler::isTargetPaused(RefCounted* target) const {
+    return paused_.count(target) != 0;
+}
 
 void Scheduler::sweep() {
     std::erase_if(timers_, [](const auto& t) { return t->dead; });
@@ -83,7 +89,8 @@ void Scheduler::tick(double dt) {
     std::vector<Firing> firings;
     for (auto& t : timers_) {
         if (t->dead || t->interval <= 0 || isTargetPaused(t->target)) continue;
-        for (double at = t->due; at <= end + kEpsilon; at += t->interval) firings.push_back({at, t->order, t.get()});
+        for (double at = t->due; at <= end + kEpsilon; at += t->interval)
+            firings.push_back({at, t->order, t.get()});
     }
     std::sort(firings.begin(), firings.end(), [](const Firing& x, const Firing& y) {
         if (std::abs(x.at - y.at) > kEpsilon) return x.at < y.at;

@@ -15,7 +15,7 @@ class RefCounted;
 // in time order (ties in the order scheduled). A frame longer than maxCatchUp only counts as
 // maxCatchUp: after a stall the game does not race to catch up.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dt)>;
     static constexpr double kMaxCatchUp = 0.25;
 
@@ -35,7 +35,7 @@ public:
     double now() const { return now_; }
     void clear();
 
-private:
+  private:
     struct Timer {
         RefCounted* target;
         std::string key;

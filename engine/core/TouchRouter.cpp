@@ -13,7 +13,8 @@ void TouchRouter::sort() {
 
 void TouchRouter::add(TouchTarget* target, int priority, bool swallows) {
     if (contains(target)) return;
-    handlers_.push_back(new Handler{target, RefPtr<RefCounted>(target->touchOwner()), priority, swallows, nextOrder_++});
+    handlers_.push_back(
+        new Handler{target, RefPtr<RefCounted>(target->touchOwner()), priority, swallows, nextOrder_++});
     sort();
 }
 
@@ -24,14 +25,17 @@ void TouchRouter::remove(TouchTarget* target) {
         h->removed = true;
         handlers_.erase(handlers_.begin() + static_cast<long>(i));
         std::erase(claimers_, h);
-        if (dispatching_) graveyard_.push_back(h);
-        else delete h;
+        if (dispatching_)
+            graveyard_.push_back(h);
+        else
+            delete h;
         return;
     }
 }
 
 bool TouchRouter::contains(const TouchTarget* target) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [&](const Handler* h) { return h->target == target; });
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [&](const Handler* h) { return h->target == target; });
 }
 
 int TouchRouter::priorityOf(const TouchTarget* target) const {
@@ -46,7 +50,9 @@ void TouchRouter::setPriority(TouchTarget* target, int priority) {
     sort();
 }
 
-std::vector<TouchRouter::Handler*> TouchRouter::snapshot() const { return handlers_; }
+std::vector<TouchRouter::Handler*> TouchRouter::snapshot() const {
+    return handlers_;
+}
 
 void TouchRouter::endDispatch() {
     if (--dispatching_) return;

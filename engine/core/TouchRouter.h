@@ -14,7 +14,7 @@ struct Touch {
 
 // Something that takes targeted touches (layers, menus, scroll views).
 class TouchTarget {
-public:
+  public:
     virtual ~TouchTarget() = default;
     // Return true to claim the touch: then its moves and its end come here.
     virtual bool onTouchBegan(const Touch&) { return false; }
@@ -29,7 +29,7 @@ public:
 // first. A claim by a swallowing handler stops the touch there. Handlers may register or unregister
 // while a touch is being dispatched.
 class TouchRouter {
-public:
+  public:
     void add(TouchTarget* target, int priority, bool swallows);
     void remove(TouchTarget* target);
     bool contains(const TouchTarget* target) const;
@@ -45,7 +45,7 @@ public:
     bool isTouching() const { return touching_; }
     void clear();
 
-private:
+  private:
     struct Handler {
         TouchTarget* target;
         RefPtr<RefCounted> owner;

@@ -4,6 +4,10 @@ namespace kite {
 namespace {
 JavaSide* current = nullptr;
 }
-JavaSide* javaSide() { return current; }
-void setJavaSide(JavaSide* side) { current = side; }
+JavaSide* javaSide() {
+    return current;
+}
+void setJavaSide(JavaSide* side) {
+    current = side;
+}
 }  // namespace kite

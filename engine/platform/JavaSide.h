@@ -6,7 +6,7 @@ namespace kite {
 // The three static methods the game asks of the app's Java side. Each reports whether the method
 // was found; a missing one is skipped and the game goes on.
 class JavaSide {
-public:
+  public:
     virtual ~JavaSide() = default;
     // The player's sound preference; nullopt when the method is missing.
     virtual std::optional<bool> getSoundSet() = 0;

@@ -4,7 +4,9 @@
 
 namespace kite {
 
-bool NullRenderer::loadTexture(Texture& texture) { return texture.pixelSize().width > 0; }
+bool NullRenderer::loadTexture(Texture& texture) {
+    return texture.pixelSize().width > 0;
+}
 
 // A monospaced estimate: 0.6 em per character (a wide glyph counts double), 1.2 em per line.
 Size NullRenderer::measureText(const std::string&, float fontSize, const std::string& text) {
@@ -15,8 +17,10 @@ Size NullRenderer::measureText(const std::string&, float fontSize, const std::st
             ++lines, column = 0;
             continue;
         }
-        if (c >= 0xC0) column += (c >= 0xE0) ? 2 : 1;  // lead byte: CJK is three bytes and wide
-        else if (c < 0x80) column += 1;
+        if (c >= 0xC0)
+            column += (c >= 0xE0) ? 2 : 1;  // lead byte: CJK is three bytes and wide
+        else if (c < 0x80)
+            column += 1;
         widest = std::max(widest, column);
     }
     return {widest * fontSize * 0.6f, lines * fontSize * 1.2f};

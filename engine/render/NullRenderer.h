@@ -6,7 +6,7 @@ namespace kite {
 // Draws nothing, but measures text and counts what it was asked to draw, so the game runs headless
 // in tests with real layouts.
 class NullRenderer : public Renderer {
-public:
+  public:
     bool loadTexture(Texture& texture) override;
     void unloadTexture(Texture&) override {}
     Size measureText(const std::string& font, float fontSize, const std::string& text) override;

@@ -17,7 +17,7 @@ struct Vertex {
 // What the scene graph needs from a drawing backend. All positions are in design points with the
 // origin at the bottom left; the backend maps them into the letterboxed viewport.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Loads the pixels of a file texture (texture.path()). The texture's size is already known from

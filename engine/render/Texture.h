@@ -10,7 +10,7 @@ namespace kite {
 // A picture the renderer can draw. It remembers where it came from (an image file, or a text
 // rendered in a font) so that a renderer whose context was lost can make it again.
 class Texture : public RefCounted {
-public:
+  public:
     struct TextSource {
         std::string font;
         float fontSize = 0;
@@ -30,7 +30,7 @@ public:
     // Owned by the renderer backend: an index into its own table, 0 = nothing loaded.
     uint32_t backendId = 0;
 
-private:
+  private:
     Texture() = default;
     std::string name_, path_;
     bool isText_ = false;

@@ -5,7 +5,9 @@
 
 namespace kite {
 
-ColorLayer* ColorLayer::create(Rgba color) { return create(color, Director::shared().winSize()); }
+ColorLayer* ColorLayer::create(Rgba color) {
+    return create(color, Director::shared().winSize());
+}
 
 ColorLayer* ColorLayer::create(Rgba color, Size size) {
     auto* l = new ColorLayer();

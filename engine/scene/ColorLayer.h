@@ -5,13 +5,13 @@ namespace kite {
 
 // A flat colour over its content size (the whole window by default).
 class ColorLayer : public Layer {
-public:
+  public:
     static ColorLayer* create(Rgba color);
     static ColorLayer* create(Rgba color, Size size);
     const char* typeName() const override { return "ColorLayer"; }
     void draw(DrawContext& ctx, const Affine& world) override;
 
-private:
+  private:
     ColorLayer() = default;
 };
 

@@ -44,10 +44,11 @@ void DigitLabel::draw(DrawContext& ctx, const Affine& world) {
     for (size_t i = 0; i < text_.size(); ++i) {
         int cell = static_cast<unsigned char>(text_[i]) - static_cast<unsigned char>(first_);
         if (cell < 0 || cell / perRow >= rows) continue;  // no cell for it: a blank
-        float x = static_cast<float>((cell % perRow) * charW_), y = static_cast<float>((cell / perRow) * charH_);
+        float x = static_cast<float>((cell % perRow) * charW_),
+              y = static_cast<float>((cell / perRow) * charH_);
         Vertex quad[6];
-        buildQuad(quad, world, {static_cast<float>(i * charW_), 0, float(charW_), float(charH_)}, x / tex.width,
-                  y / tex.height, (x + charW_) / tex.width, (y + charH_) / tex.height, c);
+        buildQuad(quad, world, {static_cast<float>(i * charW_), 0, float(charW_), float(charH_)},
+                  x / tex.width, y / tex.height, (x + charW_) / tex.width, (y + charH_) / tex.height, c);
         vertices.insert(vertices.end(), quad, quad + 6);
     }
     if (!vertices.empty()) ctx.renderer.drawTriangles(texture_.get(), vertices.data(), int(vertices.size()));

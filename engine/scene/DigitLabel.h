@@ -9,7 +9,7 @@ namespace kite {
 // Text drawn from a strip of equal character cells (the ten digits side by side): cell i shows the
 // character firstChar + i.
 class DigitLabel : public Node {
-public:
+  public:
     // nullptr (and a log line) when the image is missing.
     static DigitLabel* create(const std::string& text, const std::string& imageName, int charWidth,
                               int charHeight, char firstChar);
@@ -21,7 +21,7 @@ public:
     int charHeight() const { return charH_; }
     void draw(DrawContext& ctx, const Affine& world) override;
 
-private:
+  private:
     DigitLabel() = default;
     RefPtr<Texture> texture_;
     std::string text_, image_;

@@ -4,7 +4,9 @@
 
 namespace kite {
 
-Layer::Layer() { setContentSize(Director::shared().winSize()); }
+Layer::Layer() {
+    setContentSize(Director::shared().winSize());
+}
 
 Layer* Layer::create() {
     auto* l = new Layer();
@@ -16,13 +18,17 @@ Layer* Layer::create() {
     return l;
 }
 
-bool Layer::init() { return true; }
+bool Layer::init() {
+    return true;
+}
 
 void Layer::registerTouches() {
     Director::shared().touches().add(this, touchPriority_, swallows_);
 }
 
-void Layer::unregisterTouches() { Director::shared().touches().remove(this); }
+void Layer::unregisterTouches() {
+    Director::shared().touches().remove(this);
+}
 
 void Layer::setTouchEnabled(bool enabled, int priority, bool swallows) {
     touchEnabled_ = enabled;
@@ -39,8 +45,10 @@ void Layer::setTouchPriority(int priority) {
 
 void Layer::setKeypadEnabled(bool enabled) {
     keypadEnabled_ = enabled;
-    if (!enabled) Director::shared().keys().remove(this);
-    else if (isRunning()) Director::shared().keys().add(this);
+    if (!enabled)
+        Director::shared().keys().remove(this);
+    else if (isRunning())
+        Director::shared().keys().add(this);
 }
 
 void Layer::onEnter() {

@@ -8,7 +8,7 @@ namespace kite {
 // A full-window node that can take touches and the Back/Menu keys. Registrations are made when
 // the layer enters a running scene (or at once if it is running) and dropped when it exits.
 class Layer : public Node, public TouchTarget, public KeyTarget {
-public:
+  public:
     static Layer* create();
     const char* typeName() const override { return "Layer"; }
     // Subclasses build themselves here; false means the layer could not be made.
@@ -29,11 +29,11 @@ public:
     RefCounted* touchOwner() override { return this; }
     Node* keyNode() override { return this; }
 
-protected:
+  protected:
     Layer();
     void registerTouches();
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool swallows_ = true;
     int touchPriority_ = 0;

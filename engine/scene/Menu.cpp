@@ -21,7 +21,9 @@ Menu* Menu::createWith(MenuButton* button) {
     return m;
 }
 
-void Menu::addButton(MenuButton* button, int z, int tag) { addChild(button, z, tag); }
+void Menu::addButton(MenuButton* button, int z, int tag) {
+    addChild(button, z, tag);
+}
 
 MenuButton* Menu::buttonAt(Vec2 world) const {
     const auto& kids = children();
@@ -42,8 +44,10 @@ bool Menu::onTouchBegan(const Touch& touch) {
 
 void Menu::onTouchMoved(const Touch& touch) {
     if (!selected_) return;
-    if (buttonAt(touch.location) == selected_) selected_->select();
-    else selected_->unselect();
+    if (buttonAt(touch.location) == selected_)
+        selected_->select();
+    else
+        selected_->unselect();
 }
 
 void Menu::onTouchEnded(const Touch& touch) {

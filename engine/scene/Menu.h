@@ -8,7 +8,7 @@ class MenuButton;
 // Holds buttons. It takes a touch only while enabled and visible with all its ancestors; a
 // button's call-back fires when a touch that began on it ends on it.
 class Menu : public Layer {
-public:
+  public:
     static constexpr int kDefaultPriority = -128;
     static Menu* create();
     static Menu* createWith(MenuButton* button);
@@ -24,7 +24,7 @@ public:
     void onTouchCancelled(const Touch& touch) override;
     void onExit() override;
 
-private:
+  private:
     Menu();
     MenuButton* buttonAt(Vec2 world) const;
     MenuButton* selected_ = nullptr;

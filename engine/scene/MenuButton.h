@@ -7,7 +7,7 @@ namespace kite {
 
 // A button of a Menu: a normal and a pressed picture and a call-back with the button as sender.
 class MenuButton : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
     // Both pictures become children of the button; pressed may be null (the normal one stays).
     static MenuButton* create(Node* normal, Node* pressed, Callback callback);
@@ -24,7 +24,7 @@ public:
     // The world point falls on the button.
     bool hit(Vec2 world) const;
 
-private:
+  private:
     MenuButton() = default;
     Node* normal_ = nullptr;
     Node* pressed_ = nullptr;

@@ -67,7 +67,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     detachChild(child, cleanup, true);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(childByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(childByTag(tag), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> children;
@@ -119,7 +121,9 @@ Affine Node::nodeToWorld() const {
     return t;
 }
 
-Rect Node::boundingBox() const { return nodeToParent().apply(Rect{0, 0, size_.width, size_.height}); }
+Rect Node::boundingBox() const {
+    return nodeToParent().apply(Rect{0, 0, size_.width, size_.height});
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -169,13 +173,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::shared().actions().removeAll(this); }
-void Node::stopAction(Action* action) { Director::shared().actions().remove(action); }
-void Node::stopActionByTag(int tag) { Director::shared().actions().removeByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::shared().actions().removeAll(this);
+}
+void Node::stopAction(Action* action) {
+    Director::shared().actions().remove(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::shared().actions().removeByTag(tag, this);
+}
 Action* Node::actionByTag(int tag) const {
     return Director::shared().actions().byTag(tag, const_cast<Node*>(this));
 }
-size_t Node::runningActionCount() const { return Director::shared().actions().count(const_cast<Node*>(this)); }
+size_t Node::runningActionCount() const {
+    return Director::shared().actions().count(const_cast<Node*>(this));
+}
 
 void Node::schedule(const std::string& key, float interval, std::function<void(float)> callback) {
     Scheduler& s = Director::shared().scheduler();
@@ -187,8 +199,12 @@ void Node::scheduleUpdate() {
     schedule("update", 0, [this](float dt) { update(dt); });
 }
 
-void Node::unschedule(const std::string& key) { Director::shared().scheduler().unschedule(this, key); }
-void Node::unscheduleAllSelectors() { Director::shared().scheduler().unscheduleAll(this); }
+void Node::unschedule(const std::string& key) {
+    Director::shared().scheduler().unschedule(this, key);
+}
+void Node::unscheduleAllSelectors() {
+    Director::shared().scheduler().unscheduleAll(this);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::shared().scheduler().isScheduled(const_cast<Node*>(this), key);
 }

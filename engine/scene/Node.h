@@ -21,7 +21,7 @@ struct DrawContext {
 // The scene-graph node: a transform, children in z-order, actions and schedules.
 // A parent owns its children (it holds a reference to each).
 class Node : public RefCounted {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     static Node* create();
@@ -116,13 +116,13 @@ public:
     void visit(DrawContext& ctx, const Affine& parentToWorld);
     virtual void draw(DrawContext&, const Affine& /*world*/) {}
 
-protected:
+  protected:
     Node() = default;
     // Clip rect in world coordinates for nodes that clip their children (scroll views).
     virtual bool clipsChildren() const { return false; }
     virtual Rect clipRectWorld() const { return {}; }
 
-private:
+  private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup, bool erase);
 

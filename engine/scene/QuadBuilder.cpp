@@ -26,7 +26,8 @@ void buildQuad(Vertex out[6], const Affine& world, Rect r, float u0, float v0, f
     out[0] = bl, out[1] = br, out[2] = tl, out[3] = tl, out[4] = br, out[5] = tr;
 }
 
-void buildFrameQuad(Vertex out[6], const SpriteFrame& f, const Affine& world, bool flipX, bool flipY, Rgba c) {
+void buildFrameQuad(Vertex out[6], const SpriteFrame& f, const Affine& world, bool flipX, bool flipY,
+                    Rgba c) {
     Size tex = f.texture() ? f.texture()->pixelSize() : Size{1, 1};
     float tw = tex.width > 0 ? tex.width : 1, th = tex.height > 0 ? tex.height : 1;
     const Rect& r = f.rect();

@@ -12,9 +12,11 @@ struct DrawContext;
 Rgba tintOf(const Node& node, const DrawContext& ctx);
 
 // Two triangles covering a local rectangle, with texture coordinates u0..u1, v0..v1 (v0 at the top).
-void buildQuad(Vertex out[6], const Affine& world, Rect local, float u0, float v0, float u1, float v1, Rgba c);
+void buildQuad(Vertex out[6], const Affine& world, Rect local, float u0, float v0, float u1, float v1,
+               Rgba c);
 
 // Two triangles showing a sprite frame (trim offset, rotation in the sheet, flips).
-void buildFrameQuad(Vertex out[6], const SpriteFrame& frame, const Affine& world, bool flipX, bool flipY, Rgba c);
+void buildFrameQuad(Vertex out[6], const SpriteFrame& frame, const Affine& world, bool flipX, bool flipY,
+                    Rgba c);
 
 }  // namespace kite

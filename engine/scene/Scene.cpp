@@ -4,7 +4,9 @@
 
 namespace kite {
 
-Scene::Scene() { setContentSize(Director::shared().winSize()); }
+Scene::Scene() {
+    setContentSize(Director::shared().winSize());
+}
 
 Scene* Scene::create() {
     auto* s = new Scene();

@@ -5,11 +5,11 @@ namespace kite {
 
 // The root of a screen's tree; the Director runs one at a time.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     const char* typeName() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene();
 };
 

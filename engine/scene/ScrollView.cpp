@@ -21,11 +21,17 @@ void ScrollView::setContentSize(Size s) {
     if (container_) container_->setContentSize(s);
 }
 
-Size ScrollView::contentSize() const { return container_ ? container_->contentSize() : Size{}; }
+Size ScrollView::contentSize() const {
+    return container_ ? container_->contentSize() : Size{};
+}
 
-Vec2 ScrollView::contentOffset() const { return container_->position(); }
+Vec2 ScrollView::contentOffset() const {
+    return container_->position();
+}
 
-float ScrollView::minOffsetY() const { return std::min(0.f, viewSize_.height - contentSize().height); }
+float ScrollView::minOffsetY() const {
+    return std::min(0.f, viewSize_.height - contentSize().height);
+}
 
 void ScrollView::setContentOffset(Vec2 offset) {
     offset.y = std::clamp(offset.y, minOffsetY(), 0.f);

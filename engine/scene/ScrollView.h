@@ -6,7 +6,7 @@ namespace kite {
 class ScrollView;
 
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView*) {}
 };
@@ -15,7 +15,7 @@ public:
 // at the view's bottom; dragging moves it between (view height − content height) and 0. Drawing
 // and hit-testing of the content are clipped to the view.
 class ScrollView : public Layer {
-public:
+  public:
     static constexpr int kPriority = 0;
     static ScrollView* create(Size viewSize, Node* container = nullptr);
     const char* typeName() const override { return "ScrollView"; }
@@ -34,11 +34,11 @@ public:
     bool onTouchBegan(const Touch& touch) override;
     void onTouchMoved(const Touch& touch) override;
 
-protected:
+  protected:
     bool clipsChildren() const override { return true; }
     Rect clipRectWorld() const override;
 
-private:
+  private:
     ScrollView() = default;
     Node* container_ = nullptr;
     Size viewSize_;

@@ -6,7 +6,9 @@
 
 namespace kite {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();

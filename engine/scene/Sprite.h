@@ -8,7 +8,7 @@ namespace kite {
 
 // A textured quad showing a sprite frame (a rectangle of a texture). Anchored at its centre.
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create();
     // nullptr (and one log line naming it) when the frame or file is missing.
     static Sprite* createWithFrameName(const std::string& frameName);
@@ -28,10 +28,10 @@ public:
 
     void draw(DrawContext& ctx, const Affine& world) override;
 
-protected:
+  protected:
     Sprite();
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
 };
 

@@ -16,7 +16,9 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& fontNam
     return l;
 }
 
-TextLabel::~TextLabel() { dropTexture(); }
+TextLabel::~TextLabel() {
+    dropTexture();
+}
 
 void TextLabel::dropTexture() {
     if (texture_ && Director::shared().renderer()) Director::shared().renderer()->unloadTexture(*texture_);

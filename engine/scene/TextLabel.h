@@ -8,7 +8,7 @@ namespace kite {
 
 // Text in a TrueType font; "\n" breaks lines. The tint colours it.
 class TextLabel : public Node {
-public:
+  public:
     static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize);
     ~TextLabel() override;
     const char* typeName() const override { return "TextLabel"; }
@@ -18,7 +18,7 @@ public:
     float fontSize() const { return size_; }
     void draw(DrawContext& ctx, const Affine& world) override;
 
-private:
+  private:
     TextLabel() = default;
     void render();
     void dropTexture();

@@ -17,5 +17,9 @@ bool AppDelegate::onLaunch() {
 }
 
 // Audio keeps playing in the background: only the frame loop stops.
-void AppDelegate::onBackground() { kite::Director::shared().stopAnimation(); }
-void AppDelegate::onForeground() { kite::Director::shared().startAnimation(); }
+void AppDelegate::onBackground() {
+    kite::Director::shared().stopAnimation();
+}
+void AppDelegate::onForeground() {
+    kite::Director::shared().startAnimation();
+}

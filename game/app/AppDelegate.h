@@ -4,7 +4,7 @@
 // The application object: no state of its own; it sets the engine up at launch and stops and
 // restarts the frame loop around the background.
 class AppDelegate : public kite::App {
-public:
+  public:
     bool onLaunch() override;
     void onBackground() override;
     void onForeground() override;

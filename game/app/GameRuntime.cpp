@@ -14,16 +14,22 @@
 namespace game_runtime {
 namespace {
 
-kite::Director& director() { return kite::Director::shared(); }
+kite::Director& director() {
+    return kite::Director::shared();
+}
 
 void post(const char* name) {
-    if (kite::MainThreadQueue::shared().isMainThread()) director().notifications().post(name);
-    else director().notifications().postOnMainThread(name);
+    if (kite::MainThreadQueue::shared().isMainThread())
+        director().notifications().post(name);
+    else
+        director().notifications().postOnMainThread(name);
 }
 
 }  // namespace
 
-void setContentRoot(const std::string& root) { director().files().setRoot(root); }
+void setContentRoot(const std::string& root) {
+    director().files().setRoot(root);
+}
 
 bool setSaveDirectory(const std::string& directory) {
     std::string path = directory.empty() ? "wyrmwing.db" : directory + "/wyrmwing.db";
@@ -49,17 +55,35 @@ void rendererInit(int width, int height) {
     app->run();
 }
 
-bool isLaunched() { return kite::App::shared() && kite::App::shared()->isLaunched(); }
+bool isLaunched() {
+    return kite::App::shared() && kite::App::shared()->isLaunched();
+}
 
-void paymentSucceeded() { post(note::kPaySucceeded); }
-void paymentFailed() { post(note::kPayFailed); }
+void paymentSucceeded() {
+    post(note::kPaySucceeded);
+}
+void paymentFailed() {
+    post(note::kPayFailed);
+}
 
-void frame(double seconds) { director().frame(seconds); }
-void touchDown(float x, float y) { director().touches().began({x, y}); }
-void touchMove(float x, float y) { director().touches().moved({x, y}); }
-void touchUp(float x, float y) { director().touches().ended({x, y}); }
-void keyBack() { director().keys().back(); }
-void keyMenu() { director().keys().menu(); }
+void frame(double seconds) {
+    director().frame(seconds);
+}
+void touchDown(float x, float y) {
+    director().touches().began({x, y});
+}
+void touchMove(float x, float y) {
+    director().touches().moved({x, y});
+}
+void touchUp(float x, float y) {
+    director().touches().ended({x, y});
+}
+void keyBack() {
+    director().keys().back();
+}
+void keyMenu() {
+    director().keys().menu();
+}
 
 void pause() {
     if (auto* app = kite::App::shared()) app->onBackground();

@@ -8,21 +8,30 @@ namespace flow {
 
 const char* nameOf(Screen s) {
     switch (s) {
-        case Screen::Menu: return "QM_Menu";
-        case Screen::MeiZi: return "QM_MeiZi";
-        case Screen::Dragon: return "QM_Dragon";
-        case Screen::Guanka: return "QM_Guanka";
-        case Screen::Game: return "QM_Game";
-        case Screen::Result: return "QM_Result";
-        case Screen::Cj: return "QM_Cj";
+        case Screen::Menu:
+            return "QM_Menu";
+        case Screen::MeiZi:
+            return "QM_MeiZi";
+        case Screen::Dragon:
+            return "QM_Dragon";
+        case Screen::Guanka:
+            return "QM_Guanka";
+        case Screen::Game:
+            return "QM_Game";
+        case Screen::Result:
+            return "QM_Result";
+        case Screen::Cj:
+            return "QM_Cj";
     }
     return "?";
 }
 
 kite::Scene* makeScene(Screen s) {
     switch (s) {
-        case Screen::Menu: return QM_Menu::scene();
-        default: break;
+        case Screen::Menu:
+            return QM_Menu::scene();
+        default:
+            break;
     }
     kite::log("screen %s is not in this build", nameOf(s));
     return nullptr;

@@ -8,7 +8,9 @@
 #include "game/state/SaveKeys.h"
 #include "game/ui/QM_Bsp.h"
 
-QM_Eday* QM_Eday::createNode() { return screen::create<QM_Eday>(); }
+QM_Eday* QM_Eday::createNode() {
+    return screen::create<QM_Eday>();
+}
 
 bool QM_Eday::initRes() {
     if (!initLayer()) return false;
@@ -22,8 +24,8 @@ bool QM_Eday::initRes() {
 
     addChild(kite::ColorLayer::create({0, 0, 0, 200}, win), 0);
     panel = app->addImage(this, "ui_day0.png", base, {0, 1}, 1, -1, false);
-    app->addNum(this, dailyRewardTable[app->rewardIndex], "num_gk2.png", base + kite::Vec2{110, -210}, {0, 1}, 5,
-                -1);
+    app->addNum(this, dailyRewardTable[app->rewardIndex], "num_gk2.png", base + kite::Vec2{110, -210}, {0, 1},
+                5, -1);
     if (QM_Bsp* collect = QM_Bsp::createNode("ui_day1.png")) {
         collect->setAnchorPoint({0, 1});
         collect->setPosition(base + kite::Vec2{18, -306});

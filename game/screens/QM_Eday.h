@@ -9,7 +9,7 @@ class Sprite;
 
 // The daily reward: a modal dialog on the main menu that closes only by collecting.
 class QM_Eday : public QM_Screen {
-public:
+  public:
     static QM_Eday* createNode();
     const char* typeName() const override { return "QM_Eday"; }
 
@@ -24,10 +24,10 @@ public:
     static constexpr int kPriority = -129;
     static constexpr int kCollectTag = 100;
 
-protected:
+  protected:
     const char* exitText() const override { return "QM_Eday"; }
 
-private:
+  private:
     friend QM_Eday* screen::create<QM_Eday>();
     QM_Eday() = default;
 };

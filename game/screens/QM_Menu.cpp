@@ -18,10 +18,10 @@ namespace {
 
 // Preloaded here for the battle and the screens after it.
 constexpr std::array MENU_EFFECTS = {
-    "sound/get_item.wav",   "sound/get_cc.wav",       "sound/get_bs.wav",         "sound/get_coin.wav",
-    "sound/mon_die.wav",    "sound/alert_big.wav",    "sound/meteor.wav",         "sound/use_skill_down.wav",
-    "sound/can_dead.wav",   "sound/click.wav",        "sound/firework.wav",       "sound/yunshi_dead.wav",
-    "sound/role_dead.wav",  "sound/box_dead.wav",     "sound/enemy_bomb.wav",     "sound/cc_sound0.wav",
+    "sound/get_item.wav",  "sound/get_cc.wav",    "sound/get_bs.wav",     "sound/get_coin.wav",
+    "sound/mon_die.wav",   "sound/alert_big.wav", "sound/meteor.wav",     "sound/use_skill_down.wav",
+    "sound/can_dead.wav",  "sound/click.wav",     "sound/firework.wav",   "sound/yunshi_dead.wav",
+    "sound/role_dead.wav", "sound/box_dead.wav",  "sound/enemy_bomb.wav", "sound/cc_sound0.wav",
     "sound/buy_item.wav",
 };
 
@@ -32,8 +32,12 @@ constexpr const char* kMenuMusic = "sound/game_bg0.wav";
 
 }  // namespace
 
-kite::Scene* QM_Menu::scene() { return screen::sceneOf<QM_Menu>(); }
-QM_Menu* QM_Menu::createNode() { return screen::create<QM_Menu>(); }
+kite::Scene* QM_Menu::scene() {
+    return screen::sceneOf<QM_Menu>();
+}
+QM_Menu* QM_Menu::createNode() {
+    return screen::create<QM_Menu>();
+}
 
 bool QM_Menu::initRes() {
     if (!initLayer()) return false;
@@ -45,8 +49,10 @@ bool QM_Menu::initRes() {
     QM_App* app = QM_App::share();
     if (app->loadPending) {
         app->loadPending = false;
-        if (app->isHaveSaveFile()) app->loadGame();
-        else app->initGame();
+        if (app->isHaveSaveFile())
+            app->loadGame();
+        else
+            app->initGame();
     }
 
     if (app->menuMusicPending && app->musicOn) d.audio().playMusic(kMenuMusic, true);
@@ -123,4 +129,6 @@ void QM_Menu::onKeyBack() {
     if (kite::JavaSide* java = kite::javaSide()) java->keyExit();
 }
 
-void QM_Menu::onKeyMenu() { kite::log("Android- keyMenuClicked!"); }
+void QM_Menu::onKeyMenu() {
+    kite::log("Android- keyMenuClicked!");
+}

@@ -10,7 +10,7 @@ class Sprite;
 // The title screen: the first screen of a run, and where the player comes back to. Building the
 // first one of a run loads (or creates) the saved progress; entering it checks for a new day.
 class QM_Menu : public QM_Screen {
-public:
+  public:
     static kite::Scene* scene();
     static QM_Menu* createNode();
     const char* typeName() const override { return "QM_Menu"; }
@@ -28,10 +28,10 @@ public:
 
     static constexpr int kStartTag = 11;
 
-protected:
+  protected:
     const char* exitText() const override { return "QM_Menu:exit"; }
 
-private:
+  private:
     friend QM_Menu* screen::create<QM_Menu>();
     QM_Menu() = default;
     void checkDailyReward();

@@ -18,7 +18,7 @@ class QM_Fj;
 // that runs or has just ended, and the flags by which one screen tells another what to do. Screens
 // read and write its fields directly.
 class QM_App : public kite::RefCounted {
-public:
+  public:
     static constexpr int kLevels = 100;
     static constexpr int kAchievements = 37;
     static constexpr int kDragons = 4;
@@ -46,12 +46,12 @@ public:
     void tw_playEffect(const char* name);
     kite::DigitLabel* addNum(kite::Node* parent, int value, const char* image, kite::Vec2 position,
                              kite::Vec2 anchor, int z, int tag);
-    kite::TextLabel* addNumTTF(kite::Node* parent, int value, float size, kite::Rgb colour, kite::Vec2 position,
-                               kite::Vec2 anchor, int z, int tag);
+    kite::TextLabel* addNumTTF(kite::Node* parent, int value, float size, kite::Rgb colour,
+                               kite::Vec2 position, kite::Vec2 anchor, int z, int tag);
     kite::TextLabel* addString(kite::Node* parent, const char* text, float size, kite::Rgb colour,
                                kite::Vec2 position, kite::Vec2 anchor, int z, int tag);
-    kite::Sprite* addImage(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor, int z,
-                           int tag, bool flipX);
+    kite::Sprite* addImage(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor,
+                           int z, int tag, bool flipX);
     kite::Sprite* addImage_ex(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor,
                               int z, int tag, bool flipX, float scale);
 
@@ -136,7 +136,7 @@ public:
     // saves made before the date was kept). Whole dates survive the turn of the year.
     int lastDate = 0;
 
-private:
+  private:
     QM_App();
     // The field a statistic code saves, or nullptr for an unassigned code.
     int* statField(int code);

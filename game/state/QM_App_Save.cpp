@@ -84,25 +84,44 @@ void QM_App::saveSelPet() {
 
 int* QM_App::statField(int code) {
     switch (code) {
-        case 1: return &bestMove;
-        case 2: return &bestNum;
-        case 3: return &bestGold;
-        case 4: return &gameCount;
-        case 5: return &diamonds;
-        case 6: return &gold;
-        case 7: return &statTotalKill;
-        case 8: return &statTotalUseGold;
-        case 9: return &statTotalPetNum;
-        case 10: return &statCcNum;
-        case 11: return &statWqMaxLv;
-        case 12: return &statPetHaveLvUp;
-        case 13: return &statTotalMove;
-        case 14: return &statTotalUseItem;
-        case 15: return &statTotalPetMaxLv;
-        case 16: return &statUseSkillUp;
-        case 17: return &statGetAllItem;
-        case 20: return &statAllPetNum;
-        default: return nullptr;
+        case 1:
+            return &bestMove;
+        case 2:
+            return &bestNum;
+        case 3:
+            return &bestGold;
+        case 4:
+            return &gameCount;
+        case 5:
+            return &diamonds;
+        case 6:
+            return &gold;
+        case 7:
+            return &statTotalKill;
+        case 8:
+            return &statTotalUseGold;
+        case 9:
+            return &statTotalPetNum;
+        case 10:
+            return &statCcNum;
+        case 11:
+            return &statWqMaxLv;
+        case 12:
+            return &statPetHaveLvUp;
+        case 13:
+            return &statTotalMove;
+        case 14:
+            return &statTotalUseItem;
+        case 15:
+            return &statTotalPetMaxLv;
+        case 16:
+            return &statUseSkillUp;
+        case 17:
+            return &statGetAllItem;
+        case 20:
+            return &statAllPetNum;
+        default:
+            return nullptr;
     }
 }
 
@@ -120,8 +139,10 @@ void QM_App::initGame() {
     saveGameData_int("g_cc3000_num", ccCount);
     saveGameData_int("g_hd_num", hdCount);
     saveGameData_int("g_d_fire_num", fireCount);
-    for (int i = 0; i < kAchievements; ++i) saveGameData_bool(key("cj_open0%d", i).c_str(), achievementOpen[i]);
-    for (int i = 0; i < kAchievements; ++i) saveGameData_bool(key("cj_get0%d", i).c_str(), achievementTaken[i]);
+    for (int i = 0; i < kAchievements; ++i)
+        saveGameData_bool(key("cj_open0%d", i).c_str(), achievementOpen[i]);
+    for (int i = 0; i < kAchievements; ++i)
+        saveGameData_bool(key("cj_get0%d", i).c_str(), achievementTaken[i]);
     saveGameData_int("role_hp", roleHp);
     for (int i = 0; i < kDragons; ++i) saveGameData_bool(key("role_open%d", i).c_str(), roleOpen[i]);
     for (int i = 0; i < kLevels; ++i) saveGameData_bool(key("gk_open%d", i).c_str(), levelOpen[i]);
@@ -149,8 +170,10 @@ void QM_App::loadGame() {
     fireCount = loadGameData_int("g_d_fire_num");
     gold = loadGameData_int("info_total_gold");
     diamonds = loadGameData_int("info_total_diamond");
-    for (int i = 0; i < kAchievements; ++i) achievementOpen[i] = loadGameData_bool(key("cj_open0%d", i).c_str());
-    for (int i = 0; i < kAchievements; ++i) achievementTaken[i] = loadGameData_bool(key("cj_get0%d", i).c_str());
+    for (int i = 0; i < kAchievements; ++i)
+        achievementOpen[i] = loadGameData_bool(key("cj_open0%d", i).c_str());
+    for (int i = 0; i < kAchievements; ++i)
+        achievementTaken[i] = loadGameData_bool(key("cj_get0%d", i).c_str());
     roleHp = loadGameData_int("role_hp");
     for (int i = 0; i < kDragons; ++i) roleOpen[i] = loadGameData_bool(key("role_open%d", i).c_str());
     for (int i = 0; i < kLevels; ++i) levelOpen[i] = loadGameData_bool(key("gk_open%d", i).c_str());
@@ -171,7 +194,8 @@ void QM_App::loadGame() {
     gamePx = loadGameData_bool("game_px");
     for (int i = 0; i < kWeapons; ++i) bulletLevel[i] = loadGameData_int(key("data_bullet_lv%d", i).c_str());
     doLeft = loadGameData_bool("isDoLeft");
-    for (int code : save_key::kLoadStatisticOrder) *statField(code) = loadGameData_int(save_key::statistic(code));
+    for (int code : save_key::kLoadStatisticOrder)
+        *statField(code) = loadGameData_int(save_key::statistic(code));
     petCount = loadGameData_int("array_count");
     repairLoaded();
     for (int i = 0; i < petCount; ++i) {
@@ -188,7 +212,8 @@ void QM_App::loadGame() {
 namespace {
 void clampField(int& value, int low, int high, const char* name) {
     if (value >= low && value <= high) return;
-    kite::log("save: %s = %d is out of range %d-%d; using %d", name, value, low, high, value < low ? low : high);
+    kite::log("save: %s = %d is out of range %d-%d; using %d", name, value, low, high,
+              value < low ? low : high);
     value = value < low ? low : high;
 }
 }  // namespace

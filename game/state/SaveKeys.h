@@ -43,7 +43,8 @@ constexpr const char* statistic(int code) {
 
 // The order in which a new save writes the statistics, and the order a load reads them (the two
 // balances, codes 5 and 6, are read earlier with the other balances).
-constexpr std::array<int, 18> kInitStatisticOrder{1, 2, 3, 4, 6, 5, 7, 8, 9, 20, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr std::array<int, 18> kInitStatisticOrder{1,  2,  3,  4,  6,  5,  7,  8,  9,
+                                                  20, 10, 11, 12, 13, 14, 15, 16, 17};
 constexpr std::array<int, 16> kLoadStatisticOrder{1, 2, 3, 4, 7, 8, 9, 20, 10, 11, 12, 13, 14, 15, 16, 17};
 
 }  // namespace save_key

@@ -16,7 +16,8 @@ kite::Sprite* picture(const Style& style, const char* name, const std::optional<
 
 kite::Menu* make(const Style& style, const Spec& spec) {
     kite::Sprite* normal = picture(style, spec.name, style.normalTint);
-    kite::Sprite* pressed = picture(style, spec.pressedName ? spec.pressedName : spec.name, style.pressedTint);
+    kite::Sprite* pressed =
+        picture(style, spec.pressedName ? spec.pressedName : spec.name, style.pressedTint);
     if (!normal || !pressed) return nullptr;
     auto* item = kite::MenuButton::create(normal, pressed, spec.callback);
     item->setTag(spec.tag);

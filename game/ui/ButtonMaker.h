@@ -19,8 +19,8 @@ struct Style {
     Picture picture = Picture::Frame;
     std::optional<kite::Rgb> normalTint = kite::Rgb{255, 255, 255};
     std::optional<kite::Rgb> pressedTint = kite::Rgb{150, 150, 150};
-    bool anchored = true;              // the item takes the given anchor
-    std::optional<int> priority;       // the menu's touch priority; default the engine's −128
+    bool anchored = true;         // the item takes the given anchor
+    std::optional<int> priority;  // the menu's touch priority; default the engine's −128
 };
 
 // Main menu, character and dragon screens; the second maker of the achievement, result and level screens.

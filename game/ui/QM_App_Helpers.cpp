@@ -35,8 +35,8 @@ kite::DigitLabel* QM_App::addNum(kite::Node* parent, int value, const char* imag
     return label;
 }
 
-kite::TextLabel* QM_App::addString(kite::Node* parent, const char* text, float size, kite::Rgb colour, Vec2 position,
-                                   Vec2 anchor, int z, int tag) {
+kite::TextLabel* QM_App::addString(kite::Node* parent, const char* text, float size, kite::Rgb colour,
+                                   Vec2 position, Vec2 anchor, int z, int tag) {
     auto* label = kite::TextLabel::create(text, fonts::kGameFont, size);
     label->setColor(colour);
     label->setAnchorPoint(anchor);
@@ -52,8 +52,8 @@ kite::TextLabel* QM_App::addNumTTF(kite::Node* parent, int value, float size, ki
     return addString(parent, text, size, colour, position, anchor, z, tag);
 }
 
-kite::Sprite* QM_App::addImage(kite::Node* parent, const char* frame, Vec2 position, Vec2 anchor, int z, int tag,
-                               bool flipX) {
+kite::Sprite* QM_App::addImage(kite::Node* parent, const char* frame, Vec2 position, Vec2 anchor, int z,
+                               int tag, bool flipX) {
     kite::Sprite* sprite = kite::Sprite::createWithFrameName(frame);
     if (!sprite) return nullptr;
     sprite->setAnchorPoint(anchor);
@@ -63,8 +63,8 @@ kite::Sprite* QM_App::addImage(kite::Node* parent, const char* frame, Vec2 posit
     return sprite;
 }
 
-kite::Sprite* QM_App::addImage_ex(kite::Node* parent, const char* frame, Vec2 position, Vec2 anchor, int z, int tag,
-                                  bool flipX, float scale) {
+kite::Sprite* QM_App::addImage_ex(kite::Node* parent, const char* frame, Vec2 position, Vec2 anchor, int z,
+                                  int tag, bool flipX, float scale) {
     kite::Sprite* sprite = addImage(parent, frame, position, anchor, z, tag, flipX);
     if (sprite) sprite->setScale(scale);
     return sprite;

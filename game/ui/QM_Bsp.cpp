@@ -18,7 +18,9 @@ bool QM_Bsp::initSp(const char* frame) {
     return true;
 }
 
-QM_Bsp* bsp_touch::button(kite::Node* dialog, int tag) { return dynamic_cast<QM_Bsp*>(dialog->childByTag(tag)); }
+QM_Bsp* bsp_touch::button(kite::Node* dialog, int tag) {
+    return dynamic_cast<QM_Bsp*>(dialog->childByTag(tag));
+}
 
 bool bsp_touch::contains(kite::Node* button, kite::Vec2 point) {
     kite::Node* parent = button->parent();

@@ -11,14 +11,14 @@ class Node;
 // A sprite that dialogs press with their own touch code (a dialog's touches come before any menu,
 // so its buttons cannot be menus).
 class QM_Bsp : public kite::Sprite {
-public:
+  public:
     static QM_Bsp* createNode(const char* frame);
     const char* typeName() const override { return "QM_Bsp"; }
     virtual bool initSp(const char* frame);
 
     bool pressed = false;
 
-private:
+  private:
     QM_Bsp() = default;
 };
 

@@ -7,13 +7,13 @@
 // What every screen and dialog of the game is: a layer built by initRes() that, when it is removed
 // (or a dialog closes itself), runs the common screen exit with its own log text.
 class QM_Screen : public kite::Layer {
-public:
+  public:
     // The common screen exit: log the text, stop the schedules, remove every child with cleanup,
     // drop the touch registration, release unused textures, then the layer's own exit. It may run
     // twice on one layer (a closed dialog is emptied again with its screen): the second run is harmless.
     void onExit() override;
 
-protected:
+  protected:
     virtual const char* exitText() const = 0;
     // The base layer's initialisation.
     bool initLayer() { return kite::Layer::init(); }

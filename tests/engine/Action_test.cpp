@@ -34,9 +34,15 @@ struct EndCase {
 
 TEST_F(ActionTest, TimedActionsReachTheirEndExactlyAtTheirEndTime) {
     const EndCase cases[] = {
-        {"move-by", [] { return MoveBy::create(0.5f, {30, -20}); },
+        {"move-by",
+         [] {
+             return MoveBy::create(0.5f, {30, -20});
+         },
          [](Node* n) { EXPECT_EQ(n->position(), Vec2(130, 80)); }},
-        {"move-to", [] { return MoveTo::create(0.5f, {10, 20}); },
+        {"move-to",
+         [] {
+             return MoveTo::create(0.5f, {10, 20});
+         },
          [](Node* n) { EXPECT_EQ(n->position(), Vec2(10, 20)); }},
         {"scale-to", [] { return ScaleTo::create(0.5f, 2.f, 0.5f); },
          [](Node* n) {
@@ -111,8 +117,8 @@ TEST_F(ActionTest, FrameAnimationShowsEachFrameAtItsDelay) {
     std::vector<SpriteFrame*> frames;
     std::vector<RefPtr<SpriteFrame>> held;  // the frame cache's part: frames outlive the pool
     for (int i = 0; i < 4; ++i) {
-        frames.push_back(SpriteFrame::create("f" + std::to_string(i), tex, {float(i * 10), 0, 10, 10}, false, {},
-                                             {10, 10}));
+        frames.push_back(SpriteFrame::create("f" + std::to_string(i), tex, {float(i * 10), 0, 10, 10}, false,
+                                             {}, {10, 10}));
         held.emplace_back(frames.back());
     }
     Sprite* sprite = Sprite::createWithFrame(frames[0]);
@@ -134,9 +140,8 @@ TEST_F(ActionTest, FrameAnimationShowsEachFrameAtItsDelay) {
 
 TEST_F(ActionTest, ACallbackMayRemoveItsOwnNode) {
     bool after = false;
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([](Node* n) {
-                                          n->removeFromParent(true);
-                                      }),
+    node->runAction(Sequence::create({DelayTime::create(0.1f),
+                                      CallFunc::create([](Node* n) { n->removeFromParent(true); }),
                                       CallFunc::create([&](Node*) { after = true; })}));
     node->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
     h.advanceFrames(20);

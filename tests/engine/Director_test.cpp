@@ -15,7 +15,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class Witness : public Layer {
-public:
+  public:
     static Witness* create(Log* log, std::string name) {
         auto* w = new Witness();
         w->log_ = log;
@@ -36,7 +36,7 @@ public:
         Layer::onExit();
     }
 
-private:
+  private:
     Log* log_ = nullptr;
     std::string name_;
 };

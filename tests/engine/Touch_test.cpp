@@ -15,7 +15,7 @@ namespace {
 
 // A layer that records what reaches it.
 class Probe : public Layer {
-public:
+  public:
     static Probe* create(std::vector<std::string>* log, std::string name, bool claim = true) {
         auto* p = new Probe();
         p->log_ = log;
@@ -36,7 +36,7 @@ public:
     void onKeyMenu() override { log_->push_back(name_ + ":menu"); }
     std::function<void()> onBegan;
 
-private:
+  private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
     bool claim_ = true;
@@ -80,7 +80,7 @@ TEST_F(TouchTest, LowerPriorityFirstAndAtEqualPriorityTheLastRegistered) {
 
 TEST_F(TouchTest, ASwallowingClaimStopsTheTouchAndOnlyClaimersGetMoveAndEnd) {
     probe("low", 10);
-    probe("open", 1, false);    // claims but lets the touch go on
+    probe("open", 1, false);        // claims but lets the touch go on
     probe("pass", 0, true, false);  // does not claim
     probe("top", 5);
     h.press({1, 1});

@@ -23,14 +23,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(previous_));
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 size_t LogCapture::count(std::string_view text) const {
     std::lock_guard lock(mutex_);
@@ -107,7 +111,9 @@ void Harness::advanceFrames(int n) {
     for (int i = 0; i < n; ++i) director().frame(kFrame);
 }
 
-void Harness::advanceSeconds(double seconds) { advanceFrames(static_cast<int>(seconds / kFrame + 0.5)); }
+void Harness::advanceSeconds(double seconds) {
+    advanceFrames(static_cast<int>(seconds / kFrame + 0.5));
+}
 
 void Harness::advanceTimer(RefCounted* target, const std::string& key, int n) {
     Scheduler& s = director().scheduler();
@@ -123,15 +129,25 @@ void Harness::advanceTimer(RefCounted* target, const std::string& key, int n) {
     ADD_FAILURE() << "timer " << key << " never fired " << n << " times";
 }
 
-void Harness::press(Vec2 p) { director().touches().began(p); }
-void Harness::move(Vec2 p) { director().touches().moved(p); }
-void Harness::release(Vec2 p) { director().touches().ended(p); }
+void Harness::press(Vec2 p) {
+    director().touches().began(p);
+}
+void Harness::move(Vec2 p) {
+    director().touches().moved(p);
+}
+void Harness::release(Vec2 p) {
+    director().touches().ended(p);
+}
 void Harness::tap(Vec2 p) {
     press(p);
     release(p);
 }
-void Harness::keyBack() { director().keys().back(); }
-void Harness::keyMenu() { director().keys().menu(); }
+void Harness::keyBack() {
+    director().keys().back();
+}
+void Harness::keyMenu() {
+    director().keys().menu();
+}
 
 Node* Harness::find(std::initializer_list<int> tags) const {
     Node* n = Director::shared().runningScene();
@@ -156,8 +172,10 @@ std::vector<Node*> Harness::visibleNodes() const {
 std::vector<std::string> Harness::visibleTexts() const {
     std::vector<std::string> out;
     for (Node* n : visibleNodes()) {
-        if (auto* t = dynamic_cast<TextLabel*>(n)) out.push_back(t->string());
-        else if (auto* d = dynamic_cast<DigitLabel*>(n)) out.push_back(d->string());
+        if (auto* t = dynamic_cast<TextLabel*>(n))
+            out.push_back(t->string());
+        else if (auto* d = dynamic_cast<DigitLabel*>(n))
+            out.push_back(d->string());
     }
     return out;
 }

@@ -22,7 +22,7 @@ namespace kite::testkit {
 
 // Captures every log line while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     std::vector<std::string> lines() const;
@@ -30,7 +30,7 @@ public:
     size_t count(std::string_view text) const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     LogSink previous_;
@@ -38,19 +38,19 @@ private:
 
 // A fresh directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 // A Java side that answers as told and remembers what it was asked.
 class RecordingJavaSide : public JavaSide {
-public:
+  public:
     std::optional<bool> getSoundSet() override;
     bool doPay(int pack) override;
     bool keyExit() override;
@@ -64,7 +64,7 @@ public:
 // The engine on the null renderer with a virtual clock, recording audio, log and Java side, and a
 // temporary save directory. Frames are 1/60 s.
 class Harness {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60;
     Harness();
     ~Harness();
