@@ -100,7 +100,9 @@ TEST_F(HelpersTest, ButtonStylesCoverEveryScreensVariant) {
         ASSERT_NE(item, nullptr);
         auto* pressed = dynamic_cast<kite::Sprite*>(item->pressedImage());
         EXPECT_EQ(pressed->color(), c.pressedTint.value_or(kite::Rgb{}));
-        if (c.pressedPicture) EXPECT_EQ(pressed->resourceName(), c.pressedPicture);
+        if (c.pressedPicture) {
+            EXPECT_EQ(pressed->resourceName(), c.pressedPicture);
+        }
         kite::Rect box = item->boundingBox();
         Vec2 centre =
             menu->convertToWorld({box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});

@@ -1,0 +1,182 @@
+#include "game/app/jni/JniJavaSide.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+// Detaches, when its thread ends, a thread that env() attached.
+struct Attachment {
+    JavaVM* vm = nullptr;
+    ~Attachment() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local Attachment attachment;
+
+// The attach calls take JNIEnv** in Android's headers and void** in the JDK's.
+#ifdef __ANDROID__
+JNIEnv** envOut(JNIEnv** env) {
+    return env;
+}
+#else
+void** envOut(JNIEnv** env) {
+    return reinterpret_cast<void**>(env);
+}
+#endif
+
+void toStderr(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace
+
+bool JniJavaSide::bind(JavaVM* vm, JNIEnv* env, jclass bridge) {
+    // java.lang is always there; a failure here means the VM is unusable, and nothing is kept.
+    jclass string = env->FindClass("java/lang/String");
+    if (!string) {
+        env->ExceptionClear();
+        return false;
+    }
+    stringFromBytes_ = env->GetMethodID(string, "<init>", "([BLjava/lang/String;)V");
+    stringToBytes_ =
+        stringFromBytes_ ? env->GetMethodID(string, "getBytes", "(Ljava/lang/String;)[B") : nullptr;
+    jclass object = stringToBytes_ ? env->FindClass("java/lang/Object") : nullptr;
+    toString_ = object ? env->GetMethodID(object, "toString", "()Ljava/lang/String;") : nullptr;
+    if (object) env->DeleteLocalRef(object);
+    jstring charset = toString_ ? env->NewStringUTF("UTF-8") : nullptr;
+    if (!charset) {
+        env->ExceptionClear();
+        env->DeleteLocalRef(string);
+        return false;
+    }
+    string_ = static_cast<jclass>(env->NewGlobalRef(string));
+    charset_ = static_cast<jstring>(env->NewGlobalRef(charset));
+    env->DeleteLocalRef(string);
+    env->DeleteLocalRef(charset);
+
+    // Looked up once: a class's methods cannot change while it is loaded.
+    log_ = env->GetStaticMethodID(bridge, "log", "(Ljava/lang/String;)V");
+    if (!log_) env->ExceptionClear();
+    bridge_ = static_cast<jclass>(env->NewGlobalRef(bridge));
+    vm_ = vm;
+    return true;
+}
+
+JNIEnv* JniJavaSide::env() const {
+    if (!vm_) return nullptr;
+    JNIEnv* env = nullptr;
+    const jint state = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+    if (state == JNI_OK) return env;
+    if (state != JNI_EDETACHED) return nullptr;
+    // A daemon does not keep the VM from shutting down.
+    JavaVMAttachArgs args{JNI_VERSION_1_4, const_cast<char*>("wyrmwing native"), nullptr};
+    if (vm_->AttachCurrentThreadAsDaemon(envOut(&env), &args) != JNI_OK) return nullptr;
+    attachment.vm = vm_;
+    return env;
+}
+
+jmethodID JniJavaSide::staticMethod(JNIEnv* env, const char* name, const char* signature) const {
+    jmethodID method = env->GetStaticMethodID(bridge_, name, signature);
+    if (!method) env->ExceptionClear();  // NoSuchMethodError: this Java side does without the call
+    return method;
+}
+
+std::optional<bool> JniJavaSide::getSoundSet() {
+    JNIEnv* env = this->env();
+    jmethodID method = env ? staticMethod(env, "getSoundSet", "()Z") : nullptr;
+    if (!method) return std::nullopt;
+    const jboolean on = env->CallStaticBooleanMethod(bridge_, method);
+    if (clearThrown(env, "getSoundSet")) return std::nullopt;
+    return on == JNI_TRUE;
+}
+
+bool JniJavaSide::doPay(int pack) {
+    JNIEnv* env = this->env();
+    jmethodID method = env ? staticMethod(env, "doPay", "(I)V") : nullptr;
+    if (!method) return false;
+    env->CallStaticVoidMethod(bridge_, method, static_cast<jint>(pack));
+    clearThrown(env, "doPay");
+    return true;
+}
+
+bool JniJavaSide::keyExit() {
+    JNIEnv* env = this->env();
+    jmethodID method = env ? staticMethod(env, "keyExit", "()V") : nullptr;
+    if (!method) return false;
+    env->CallStaticVoidMethod(bridge_, method);
+    clearThrown(env, "keyExit");
+    return true;
+}
+
+void JniJavaSide::forwardLog(std::string_view line) const {
+    JNIEnv* env = log_ ? this->env() : nullptr;
+    // No Java call may be made while an exception is pending: such a line goes to stderr.
+    jstring text = env && !env->ExceptionCheck() ? newString(env, line) : nullptr;
+    if (!text) {
+        toStderr(line);
+        return;
+    }
+    env->CallStaticVoidMethod(bridge_, log_, text);
+    env->DeleteLocalRef(text);
+    const std::string what = takeThrown(env);
+    if (!what.empty()) {
+        toStderr(line);
+        std::fprintf(stderr, "GameBridge.log threw %s\n", what.c_str());
+    }
+}
+
+jstring JniJavaSide::newString(JNIEnv* env, std::string_view utf8) const {
+    const auto size = static_cast<jsize>(utf8.size());
+    jbyteArray bytes = env->NewByteArray(size);
+    if (!bytes) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(utf8.data()));
+    auto text = static_cast<jstring>(env->NewObject(string_, stringFromBytes_, bytes, charset_));
+    const bool failed = env->ExceptionCheck() || !text;
+    env->DeleteLocalRef(bytes);
+    if (!failed) return text;
+    env->ExceptionClear();
+    if (text) env->DeleteLocalRef(text);
+    return nullptr;
+}
+
+std::string JniJavaSide::utf8(JNIEnv* env, jstring text) const {
+    if (!text) return {};
+    auto bytes = static_cast<jbyteArray>(env->CallObjectMethod(text, stringToBytes_, charset_));
+    if (env->ExceptionCheck() || !bytes) {
+        env->ExceptionClear();
+        return {};
+    }
+    const jsize size = env->GetArrayLength(bytes);
+    std::string out(static_cast<size_t>(size), '\0');
+    env->GetByteArrayRegion(bytes, 0, size, reinterpret_cast<jbyte*>(out.data()));
+    env->DeleteLocalRef(bytes);
+    return out;
+}
+
+std::string JniJavaSide::takeThrown(JNIEnv* env) const {
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) return {};
+    env->ExceptionClear();
+    auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString_));
+    const bool failed = env->ExceptionCheck() || !text;
+    env->DeleteLocalRef(thrown);
+    if (failed) {
+        env->ExceptionClear();  // its toString() failed too
+        return "an exception";
+    }
+    std::string what = utf8(env, text);
+    env->DeleteLocalRef(text);
+    return what.empty() ? "an exception" : what;
+}
+
+bool JniJavaSide::clearThrown(JNIEnv* env, const char* method) const {
+    const std::string what = takeThrown(env);
+    if (what.empty()) return false;
+    kite::log("GameBridge.%s threw %s", method, what.c_str());
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <jni.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/JavaSide.h"
+
+// The Java side over JNI: the static methods of the GameBridge class, looked up by name and signature
+// each time they are used and called on the calling thread. A missing method is skipped; whatever a
+// Java method throws is cleared and logged, and the game goes on. It also carries the engine's log
+// lines to GameBridge.log.
+class JniJavaSide : public kite::JavaSide {
+  public:
+    // Keeps the VM and a global reference to the bridge class (a local reference from FindClass).
+    // False when Java's own string classes are not usable, which leaves the side unbound.
+    bool bind(JavaVM* vm, JNIEnv* env, jclass bridge);
+
+    std::optional<bool> getSoundSet() override;
+    bool doPay(int pack) override;
+    bool keyExit() override;
+
+    // One log line to GameBridge.log, or to stderr when the method is missing or Java cannot be
+    // reached. It runs under the engine's log lock, so it never logs itself.
+    void forwardLog(std::string_view line) const;
+
+    // The calling thread's JNI environment. A thread Java has not seen is attached as a daemon and
+    // detached when it ends. nullptr while unbound or when the VM refuses.
+    JNIEnv* env() const;
+
+    // Strings cross in UTF-8 through Java's own codec, so bytes that are not UTF-8 turn into
+    // replacement characters instead of upsetting JNI. newString gives a local reference or nullptr.
+    jstring newString(JNIEnv* env, std::string_view utf8) const;
+    std::string utf8(JNIEnv* env, jstring text) const;
+
+    // Clears a pending Java exception and describes it; empty when none was pending.
+    std::string takeThrown(JNIEnv* env) const;
+    // Clears a pending Java exception and logs it as thrown by the named GameBridge method.
+    // True when there was one.
+    bool clearThrown(JNIEnv* env, const char* method) const;
+
+  private:
+    jmethodID staticMethod(JNIEnv* env, const char* name, const char* signature) const;
+
+    JavaVM* vm_ = nullptr;
+    jclass bridge_ = nullptr;    // global reference
+    jclass string_ = nullptr;    // global reference to java.lang.String
+    jstring charset_ = nullptr;  // global reference to "UTF-8"
+    jmethodID stringFromBytes_ = nullptr;
+    jmethodID stringToBytes_ = nullptr;
+    jmethodID toString_ = nullptr;
+    jmethodID log_ = nullptr;  // GameBridge.log(String), when the Java side has it
+};

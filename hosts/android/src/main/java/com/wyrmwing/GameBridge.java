@@ -1,0 +1,105 @@
+package com.wyrmwing;
+
+/**
+ * The Java side of the game's native library, libwyrmwing.
+ *
+ * <p>The activity loads the library ({@code System.loadLibrary("wyrmwing")}), sets the fields below
+ * and drives the game through the native methods from its GL thread. The library calls back the
+ * static methods {@code getSoundSet}, {@code doPay}, {@code keyExit} and {@code log} on that same
+ * thread.
+ */
+public final class GameBridge {
+    /**
+     * Takes payment for a pack (0 to 9). The answer comes later, from any thread, through {@link
+     * #nativePaySucceeded} or {@link #nativePayFailed}; a service that never answers leaves the shop
+     * waiting.
+     */
+    public interface PaymentService {
+        void pay(int pack);
+    }
+
+    /** Receives every line the game logs. It runs under the game's log lock: no calls back into the game. */
+    public interface LogListener {
+        void line(String text);
+    }
+
+    /** The player's sound preference, read once when the game starts: music and effects together. */
+    public static volatile boolean soundOn = true;
+
+    /** Where payments go; with none, every payment fails. */
+    public static volatile PaymentService paymentService;
+
+    /** Handed the Back key on the main menu and the character screen; the app decides about leaving. */
+    public static volatile Runnable exitHandler;
+
+    /** Where the game's log lines go (logcat, say); with none, standard error. */
+    public static volatile LogListener logListener;
+
+    private GameBridge() {}
+
+    // Called by the library, which finds them by name and signature: keep them when shrinking the app.
+
+    static boolean getSoundSet() {
+        return soundOn;
+    }
+
+    static void doPay(int pack) {
+        PaymentService service = paymentService;
+        if (service != null) {
+            service.pay(pack);
+            return;
+        }
+        // Answered from another thread, as a real service would: the shop is still inside its call.
+        Thread answer = new Thread(GameBridge::nativePayFailed, "wyrmwing-no-payment");
+        answer.setDaemon(true);
+        answer.start();
+    }
+
+    static void keyExit() {
+        Runnable handler = exitHandler;
+        if (handler != null) handler.run();
+    }
+
+    static void log(String text) {
+        LogListener listener = logListener;
+        if (listener != null) listener.line(text);
+        else System.err.println(text);
+    }
+
+    // The game. Call these on the GL thread, except the two payment answers, which any thread may give.
+
+    /** The folder that holds the content pack's "hd" folder; before the first nativeRendererInit. */
+    public static native void nativeSetContentRoot(String folder);
+
+    /** Opens the saved progress in the folder; before the first nativeRendererInit. False: no saves. */
+    public static native boolean nativeSetSaveDirectory(String folder);
+
+    /**
+     * The GL surface was made, in pixels. The first call starts the game; a later one (the context was
+     * lost in the background) reloads its textures and changes nothing else.
+     */
+    public static native void nativeRendererInit(int width, int height);
+
+    public static native void nativePaySucceeded();
+
+    public static native void nativePayFailed();
+
+    /** One frame, seconds since the last. */
+    public static native void nativeFrame(double seconds);
+
+    /** One finger, in the game's design points (1067 x 640, origin bottom left). */
+    public static native void nativeTouchDown(float x, float y);
+
+    public static native void nativeTouchMove(float x, float y);
+
+    public static native void nativeTouchUp(float x, float y);
+
+    public static native void nativeKeyBack();
+
+    public static native void nativeKeyMenu();
+
+    /** The app went to the background: the game's frames stop until nativeResume. */
+    public static native void nativePause();
+
+    public static native void nativeResume();
+}

@@ -1,0 +1,133 @@
+// Test-only look into libwyrmwing from the JVM tests. It links the library itself (never the static
+// engine), so the singletons it reads are the ones the Java side drives.
+#include <jni.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "engine/base/RefCounted.h"
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/platform/JavaSide.h"
+#include "engine/scene/Scene.h"
+#include "game/state/QM_App.h"
+
+namespace {
+
+struct Listener : kite::RefCounted {};
+
+struct Heard {
+    std::atomic<int> count{0};
+    std::atomic<jlong> thread{0};
+};
+
+jlong threadToken() {
+    return static_cast<jlong>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+jlong address(const void* p) {
+    return static_cast<jlong>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+std::string text(JNIEnv* env, jstring s) {
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    std::string out = chars ? chars : "";
+    if (chars) env->ReleaseStringUTFChars(s, chars);
+    return out;
+}
+
+// Touched only from the thread that drives the game, apart from the atomics.
+std::map<std::string, Heard>& heard() {
+    static std::map<std::string, Heard> notes;
+    return notes;
+}
+
+Listener* listener() {
+    static Listener* target = new Listener();  // observes for the whole test run
+    return target;
+}
+
+}  // namespace
+
+// Defined so that the JVM, which looks JNI_OnLoad up through this library's dependencies too, does
+// not run libwyrmwing's a second time.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
+    return JNI_VERSION_1_4;
+}
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_application(JNIEnv*, jclass) {
+    return address(kite::App::shared());
+}
+
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_launched(JNIEnv*, jclass) {
+    return kite::App::shared() && kite::App::shared()->isLaunched() ? JNI_TRUE : JNI_FALSE;
+}
+
+// Makes the record when there is none yet: ask only once the game has launched.
+JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_gameRecord(JNIEnv*, jclass) {
+    return address(QM_App::share());
+}
+
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_soundOn(JNIEnv*, jclass) {
+    return QM_App::share()->soundOn ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_musicOn(JNIEnv*, jclass) {
+    return QM_App::share()->musicOn ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_runningScene(JNIEnv*, jclass) {
+    return address(kite::Director::shared().runningScene());
+}
+
+JNIEXPORT jstring JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_runningScreen(JNIEnv* env, jclass) {
+    kite::Scene* scene = kite::Director::shared().runningScene();
+    if (!scene || scene->children().empty()) return env->NewStringUTF("");
+    return env->NewStringUTF(scene->children().front()->typeName());
+}
+
+JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_pendingMainThreadWork(JNIEnv*, jclass) {
+    return static_cast<jint>(kite::MainThreadQueue::shared().pending());
+}
+
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_callDoPay(JNIEnv*, jclass, jint pack) {
+    kite::JavaSide* java = kite::javaSide();
+    return java && java->doPay(pack) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_callKeyExit(JNIEnv*, jclass) {
+    kite::JavaSide* java = kite::javaSide();
+    return java && java->keyExit() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_threadToken(JNIEnv*, jclass) {
+    return threadToken();
+}
+
+JNIEXPORT void JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_observe(JNIEnv* env, jclass, jstring name) {
+    const std::string note = text(env, name);
+    Heard& h = heard()[note];
+    kite::Director::shared().notifications().addObserver(listener(), note, [&h] {
+        h.thread = threadToken();
+        ++h.count;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_heardCount(JNIEnv* env, jclass, jstring name) {
+    auto it = heard().find(text(env, name));
+    return it == heard().end() ? 0 : it->second.count.load();
+}
+
+JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_heardOnThread(JNIEnv* env, jclass, jstring name) {
+    auto it = heard().find(text(env, name));
+    return it == heard().end() ? 0 : it->second.thread.load();
+}
+
+}  // extern "C"

@@ -1,0 +1,215 @@
+package com.wyrmwing.jvmtest;
+
+import static com.wyrmwing.jvmtest.Checks.check;
+import static com.wyrmwing.jvmtest.Checks.checkEqual;
+import static com.wyrmwing.jvmtest.Checks.passed;
+
+import com.wyrmwing.GameBridge;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.function.BooleanSupplier;
+
+/**
+ * Starts the game in this JVM through GameBridge, as an activity would, and checks what crosses
+ * JNI. Arguments: the path of libwyrmwing, of the test probe, and the content root.
+ */
+public final class Driver {
+    private final List<String> log = Collections.synchronizedList(new ArrayList<>());
+    private final AtomicInteger exits = new AtomicInteger();
+    private final List<Integer> packs = Collections.synchronizedList(new ArrayList<>());
+
+    private record Answer(String note, String entry, Runnable call) {}
+
+    private record Thrower(String method, Runnable install, BooleanSupplier call) {}
+
+    public static void main(String[] args) throws Exception {
+        if (args.length != 3) {
+            System.err.println("usage: Driver LIBWYRMWING LIBJVMPROBE CONTENT_ROOT");
+            System.exit(2);
+        }
+        Path scratch = Files.createTempDirectory("wyrmwing-jvm");
+        Driver driver = new Driver();
+        boolean ok = false;
+        try {
+            driver.run(args[0], args[1], args[2], scratch);
+            ok = true;
+        } catch (Checks.Failure failure) {
+            System.err.println("FAILED: " + failure.getMessage());
+            driver.printLog();
+        } finally {
+            Checks.deleteTree(scratch);
+        }
+        if (!ok) System.exit(1);
+        System.out.println("all JVM bridge checks passed");
+    }
+
+    private void run(String library, String probe, String content, Path scratch) throws Exception {
+        GameBridge.logListener = log::add;
+        GameBridge.exitHandler = exits::incrementAndGet;
+        GameBridge.soundOn = false;
+
+        Checks.load(library, probe);
+        check(JvmProbe.application() == 0, "the application object exists before the first renderer init");
+
+        launches(content, scratch);
+        survivesASecondRendererInit();
+        backOnTheMainMenuReachesKeyExit();
+        paymentAnswersReachTheMainThreadAtTheNextFrame();
+        doPayReachesThePaymentService();
+        throwsFromJavaAreClearedAndLogged();
+        theBackgroundHoldsNotifications();
+
+        // Bound like every other native; a tap where the main menu has nothing.
+        GameBridge.nativeTouchDown(1, 1);
+        GameBridge.nativeTouchMove(2, 2);
+        GameBridge.nativeTouchUp(2, 2);
+        Checks.frames(30);
+        checkEqual(0, count("QM_Menu:exit"), "times the main menu was left (its exit line)");
+        check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
+        passed("the main menu ran throughout");
+    }
+
+    private void launches(String content, Path scratch) {
+        check(!GameBridge.nativeSetSaveDirectory(null), "a null save directory was accepted");
+        checkEqual(1, count("nativeSetSaveDirectory: no folder given"), "lines for the null save directory");
+
+        // Paths and log lines cross as UTF-8, characters beyond 16 bits included.
+        boolean utf8Names = "UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding"));
+        String name = utf8Names ? "saves \uD83D\uDC09 é" : "saves";
+        Path blocked = scratch.resolve("blocker");
+        try {
+            Files.writeString(blocked, "a file where a folder is wanted", StandardCharsets.UTF_8);
+        } catch (java.io.IOException e) {
+            throw new Checks.Failure("cannot write " + blocked + ": " + e);
+        }
+        String unusable = blocked.resolve("\uD83D\uDC09").toString();
+        check(!GameBridge.nativeSetSaveDirectory(unusable), "a save directory inside a file was accepted");
+        checkEqual(1, count("no save store at " + unusable + "/wyrmwing.db"), "log lines naming the unusable folder");
+
+        Path saves = scratch.resolve(name);
+        GameBridge.nativeSetContentRoot(content);
+        check(GameBridge.nativeSetSaveDirectory(saves.toString()), "no save store in " + saves);
+        GameBridge.nativeRendererInit(1280, 720);
+        check(JvmProbe.launched(), "the first renderer init did not launch the game");
+        check(JvmProbe.application() != 0, "no application object after the first renderer init");
+        checkEqual(1, count("getSoundSet = 0"), "\"getSoundSet = 0\" lines with the sound preference off");
+        checkEqual(1, count("getSoundSet ="), "\"getSoundSet\" lines (one per game-state record)");
+        check(!JvmProbe.soundOn() && !JvmProbe.musicOn(), "sound or music is on with the preference off");
+        check("QM_Menu".equals(JvmProbe.runningScreen()), "the first screen is " + JvmProbe.runningScreen());
+        Checks.frames(30);
+        check(Files.exists(saves.resolve("wyrmwing.db")), "no wyrmwing.db in " + saves);
+        passed("the first renderer init launched the main menu with the Java side's sound preference");
+    }
+
+    private void survivesASecondRendererInit() {
+        long app = JvmProbe.application();
+        long record = JvmProbe.gameRecord();
+        long scene = JvmProbe.runningScene();
+        JvmProbe.observe("event_come_to_foreground");
+
+        GameBridge.nativeRendererInit(1280, 720);
+        checkEqual(1, JvmProbe.heardCount("event_come_to_foreground"), "\"event_come_to_foreground\" posts");
+        Checks.frames(30);
+        checkEqual(app, JvmProbe.application(), "the application object after a second renderer init");
+        checkEqual(record, JvmProbe.gameRecord(), "the game-state record after a second renderer init");
+        checkEqual(1, count("getSoundSet ="), "\"getSoundSet\" lines (one per game-state record)");
+        checkEqual(scene, JvmProbe.runningScene(), "the running scene after a second renderer init");
+        passed("a second renderer init kept the application, the record and the screen");
+    }
+
+    private void backOnTheMainMenuReachesKeyExit() {
+        Checks.frames(60);
+        GameBridge.nativeKeyBack();
+        checkEqual(1, count("Android- KeyBackClicked!"), "\"Android- KeyBackClicked!\" lines after Back");
+        checkEqual(1, exits.get(), "GameBridge.keyExit calls after Back on the main menu");
+        GameBridge.nativeKeyMenu();
+        checkEqual(1, count("Android- keyMenuClicked!"), "\"Android- keyMenuClicked!\" lines after Menu");
+        checkEqual(1, exits.get(), "GameBridge.keyExit calls after Menu");
+        passed("Back on the main menu reached GameBridge.keyExit");
+    }
+
+    private void paymentAnswersReachTheMainThreadAtTheNextFrame() throws InterruptedException {
+        long game = JvmProbe.threadToken();
+        List<Answer> answers = List.of(new Answer("Fuc0", "nativePaySucceeded", GameBridge::nativePaySucceeded),
+                new Answer("Fuc1", "nativePayFailed", GameBridge::nativePayFailed));
+        for (Answer a : answers) JvmProbe.observe(a.note());
+        for (Answer a : answers) {
+            long payer = Checks.onOtherThread(a.call());
+            check(payer != game, "the payment thread has the game thread's token");
+            checkEqual(0, JvmProbe.heardCount(a.note()), a.note() + " heard before the next frame after " + a.entry());
+            GameBridge.nativeFrame(Checks.FRAME);
+            checkEqual(1, JvmProbe.heardCount(a.note()), a.note() + " heard at the next frame after " + a.entry());
+            checkEqual(game, JvmProbe.heardOnThread(a.note()), a.note() + " heard on a thread other than the game's");
+        }
+        checkEqual(1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard after both answers");
+        passed("payment answers from another thread reached the game thread at the next frame");
+    }
+
+    private void doPayReachesThePaymentService() throws InterruptedException {
+        GameBridge.paymentService = packs::add;
+        check(JvmProbe.callDoPay(7), "GameBridge.doPay was not found");
+        check(packs.equals(List.of(7)), "the payment service got packs " + packs + ", not [7]");
+
+        // Without a service the payment fails, answered from another thread.
+        GameBridge.paymentService = null;
+        int failed = JvmProbe.heardCount("Fuc1");
+        check(JvmProbe.callDoPay(2), "GameBridge.doPay was not found");
+        Checks.waitUntil(() -> JvmProbe.pendingMainThreadWork() > 0, "no answer to a payment without a service");
+        checkEqual(failed, JvmProbe.heardCount("Fuc1"), "Fuc1 heard before the next frame");
+        GameBridge.nativeFrame(Checks.FRAME);
+        checkEqual(failed + 1, JvmProbe.heardCount("Fuc1"), "Fuc1 heard after a payment without a service");
+        checkEqual(1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard after a payment without a service");
+        passed("GameBridge.doPay reached the payment service, and failed without one");
+    }
+
+    private void throwsFromJavaAreClearedAndLogged() {
+        List<Thrower> throwers = List.of(
+                new Thrower("doPay", () -> GameBridge.paymentService = pack -> {
+                    throw new IllegalStateException("payments closed");
+                }, () -> JvmProbe.callDoPay(1)),
+                new Thrower("keyExit", () -> GameBridge.exitHandler = () -> {
+                    throw new IllegalStateException("exit refused");
+                }, JvmProbe::callKeyExit));
+        for (Thrower t : throwers) {
+            t.install().run();
+            // Returning at all shows the exception was cleared: a pending one would surface here.
+            check(t.call().getAsBoolean(), "GameBridge." + t.method() + " was not found");
+            checkEqual(1, count("GameBridge." + t.method() + " threw java.lang.IllegalStateException"),
+                    "lines for the exception GameBridge." + t.method() + " threw");
+        }
+        GameBridge.paymentService = packs::add;
+        GameBridge.exitHandler = exits::incrementAndGet;
+        Checks.frames(5);
+        passed("exceptions thrown by Java-side methods were cleared and logged");
+    }
+
+    private void theBackgroundHoldsNotifications() throws InterruptedException {
+        int heard = JvmProbe.heardCount("Fuc0");
+        GameBridge.nativePause();
+        Checks.onOtherThread(GameBridge::nativePaySucceeded);
+        Checks.frames(5);
+        checkEqual(heard, JvmProbe.heardCount("Fuc0"), "Fuc0 heard while the game is in the background");
+        GameBridge.nativeResume();
+        GameBridge.nativeFrame(Checks.FRAME);
+        checkEqual(heard + 1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard at the first frame back");
+        passed("the background held the frames, and the answer came at the first frame back");
+    }
+
+    private int count(String text) {
+        synchronized (log) {
+            return (int) log.stream().filter(line -> line.contains(text)).count();
+        }
+    }
+
+    private void printLog() {
+        synchronized (log) {
+            System.err.println("--- the game's log (" + log.size() + " lines) ---");
+            for (String line : log) System.err.println(line);
+        }
+    }
+}

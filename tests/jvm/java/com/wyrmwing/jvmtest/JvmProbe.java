@@ -1,0 +1,38 @@
+package com.wyrmwing.jvmtest;
+
+/** Test-only look into the running game (libjvmprobe, which shares libwyrmwing's engine). */
+final class JvmProbe {
+    private JvmProbe() {}
+
+    static native long application();
+
+    static native boolean launched();
+
+    /** Only once the game has launched: asking earlier would make the record. */
+    static native long gameRecord();
+
+    static native boolean soundOn();
+
+    static native boolean musicOn();
+
+    static native long runningScene();
+
+    static native String runningScreen();
+
+    static native int pendingMainThreadWork();
+
+    /** The game's own Java-side calls, as the shop and the screens make them. True: the method was found. */
+    static native boolean callDoPay(int pack);
+
+    static native boolean callKeyExit();
+
+    /** Names the calling thread, as the observers record it. */
+    static native long threadToken();
+
+    /** From now on counts the notification and notes the thread it is heard on. */
+    static native void observe(String name);
+
+    static native int heardCount(String name);
+
+    static native long heardOnThread(String name);
+}
