@@ -47,7 +47,7 @@ Vec2 Director::windowToDesign(Vec2 pixel) const {
     return {(pixel.x - vp.origin.x) / scale, design_.height - (pixel.y - vp.origin.y) / scale};
 }
 
-void Director::frame(double dt) {
+void Director::frame(double dt, bool draw) {
     if (!animating_) return;
     MainThreadQueue::shared().drain();
     double step = std::clamp(dt, 0.0, Scheduler::kMaxCatchUp);
@@ -57,8 +57,8 @@ void Director::frame(double dt) {
         transitionElapsed_ += static_cast<float>(step);
         if (transitionElapsed_ >= transitionLength_) finishTransition();
     }
-    drawScene();
-    ++frames_drawn_;
+    if (draw) drawScene();
+    ++frameCount_;
     AutoreleasePool::shared().drain();
 }
 
@@ -172,7 +172,7 @@ void Director::reset() {
     window_ = design_ = {1067, 640};
     frameInterval_ = 1.0 / 60;
     animating_ = true;
-    frames_drawn_ = 0;
+    frameCount_ = 0;
     audio_ = &silentAudio;
 }
 

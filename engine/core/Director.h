@@ -61,9 +61,10 @@ class Director {
     bool isAnimating() const { return animating_; }
 
     // One frame of dt seconds: main-thread work, actions, schedules, the transition, drawing, and
-    // the autorelease pool. Does nothing while the frame loop is stopped.
-    void frame(double dt);
-    uint64_t frameCount() const { return frames_drawn_; }
+    // the autorelease pool. Does nothing while the frame loop is stopped. A headless run that wants
+    // no picture of this frame passes draw = false.
+    void frame(double dt, bool draw = true);
+    uint64_t frameCount() const { return frameCount_; }
     void drawScene();
 
     // The first scene, shown at once.
@@ -100,7 +101,7 @@ class Director {
     Size window_{1067, 640}, design_{1067, 640};
     double frameInterval_ = 1.0 / 60;
     bool animating_ = true;
-    uint64_t frames_drawn_ = 0;
+    uint64_t frameCount_ = 0;
 
     RefPtr<Scene> running_, outgoing_, pending_;
     float transitionLength_ = 0, transitionElapsed_ = 0, pendingSeconds_ = 0;

@@ -136,7 +136,9 @@ TEST_F(MenuTest, TheDayDecidesTheReward) {
         seedLastCollection(c.last, c.storedIndex);
         restart();
         ASSERT_EQ(dialog() != nullptr, c.opens);
-        if (c.logLine) EXPECT_TRUE(h.log.contains(c.logLine));
+        if (c.logLine) {
+            EXPECT_TRUE(h.log.contains(c.logLine));
+        }
         if (c.opens) {
             EXPECT_EQ(amountShown(), std::to_string(c.amount));
             collect();
