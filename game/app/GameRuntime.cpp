@@ -70,13 +70,13 @@ void frame(double seconds) {
     director().frame(seconds);
 }
 void touchDown(float x, float y) {
-    director().touches().began({x, y});
+    director().touches().began(director().windowToDesign({x, y}));
 }
 void touchMove(float x, float y) {
-    director().touches().moved({x, y});
+    director().touches().moved(director().windowToDesign({x, y}));
 }
 void touchUp(float x, float y) {
-    director().touches().ended({x, y});
+    director().touches().ended(director().windowToDesign({x, y}));
 }
 void keyBack() {
     director().keys().back();

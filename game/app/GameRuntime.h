@@ -22,7 +22,8 @@ void paymentFailed();
 
 // The frame loop and input, from the main thread.
 void frame(double seconds);
-void touchDown(float x, float y);  // design points, origin bottom left
+// Touches in the surface's pixels (origin top left), mapped into the letterboxed design area.
+void touchDown(float x, float y);
 void touchMove(float x, float y);
 void touchUp(float x, float y);
 void keyBack();

@@ -87,7 +87,7 @@ public final class GameBridge {
     /** One frame, seconds since the last. */
     public static native void nativeFrame(double seconds);
 
-    /** One finger, in the game's design points (1067 x 640, origin bottom left). */
+    /** One finger, in the surface's pixels (origin top left); the game maps them into its letterboxed area. */
     public static native void nativeTouchDown(float x, float y);
 
     public static native void nativeTouchMove(float x, float y);
