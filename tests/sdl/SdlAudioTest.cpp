@@ -83,7 +83,7 @@ TEST_F(SdlAudioTest, AMissingSoundIsReportedOnceByName) {
     EXPECT_EQ(audio.musicName(), "");
     EXPECT_EQ(log.lines().size(), 3u);
     for (const char* name : {"boom.wav", "broken.wav", "gone.ogg"})
-        EXPECT_EQ(log.countContaining(name), 1u) << name;
+        EXPECT_EQ(log.count(name), 1u) << name;
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceItSaysSoOnceAndStaysSilent) {

@@ -286,7 +286,7 @@ TEST_F(SdlRendererTest, LoadingTakesTheSizeFromThePixelsAndRefusesWhatItCannotDe
         EXPECT_FALSE(renderer->loadTexture(*bad)) << name;
         EXPECT_EQ(bad->backendId, 0u) << name;
         EXPECT_EQ(log.lines().size(), 1u) << name;
-        EXPECT_EQ(log.countContaining(name), 1u) << name;
+        EXPECT_EQ(log.count(name), 1u) << name;
     }
     EXPECT_EQ(renderer->textureCount(), 1u);
 }
@@ -316,7 +316,7 @@ TEST_F(SdlRendererTest, UnloadedAndDestroyedTexturesLeaveTheTable) {
 TEST_F(SdlRendererTest, ThereIsNoScreenshotBeforeTheFirstFrame) {
     LogCapture log;
     EXPECT_FALSE(renderer->saveScreenshot(dir.file("early.png")));
-    EXPECT_EQ(log.countContaining("early.png"), 1u);
+    EXPECT_EQ(log.count("early.png"), 1u);
 }
 
 TEST(SdlRendererWindow, DrawsIntoAWindowAndReadsTheFrameBack) {

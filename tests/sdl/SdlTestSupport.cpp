@@ -22,41 +22,6 @@ const auto* const kDummyDrivers = ::testing::AddGlobalTestEnvironment(new DummyD
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kite-sdl-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        path_ = pattern;
-    else
-        ADD_FAILURE() << "no temporary directory";
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-LogCapture::LogCapture() {
-    previous_ = setLogSink([this](std::string_view line) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-    });
-}
-
-LogCapture::~LogCapture() {
-    setLogSink(std::move(previous_));
-}
-
-std::vector<std::string> LogCapture::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-}
-
-size_t LogCapture::countContaining(const std::string& text) const {
-    size_t n = 0;
-    for (const auto& line : lines())
-        if (line.find(text) != std::string::npos) ++n;
-    return n;
-}
 
 Picture::Picture(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());

@@ -10,35 +10,12 @@
 #include "engine/base/RefCounted.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "tests/support/Harness.h"
 
 namespace kite::test {
 
-// A fresh directory, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-// Every log line while it lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> lines() const;
-    size_t countContaining(const std::string& text) const;
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    LogSink previous_;
-};
+using testkit::LogCapture;
+using testkit::TempDir;
 
 struct Rgb8 {
     int r, g, b;

@@ -160,7 +160,7 @@ TEST_F(SdlRendererText, AMissingGlyphIsReportedOnce) {
     auto label = textTexture(kGameFont, 24, "Ok \U0010FFFD");
     EXPECT_TRUE(renderer->renderText(*label));
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.countContaining("U+10FFFD"), 1u);
+    EXPECT_EQ(log.count("U+10FFFD"), 1u);
 }
 
 TEST_F(SdlRendererText, RenderingAgainKeepsTheIdAndAnEmptyTextIsFine) {

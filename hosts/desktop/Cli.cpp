@@ -1,0 +1,212 @@
+#include "hosts/desktop/Cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include "hosts/desktop/Numbers.h"
+
+namespace host {
+namespace {
+
+// A handler returns an error message, or empty when the value was good.
+using Handler = std::function<std::string(Options&, const std::string& value)>;
+
+struct Flag {
+    std::string_view name;
+    std::string_view value;  // what the value is called in the help; empty: the flag takes none
+    std::string_view help;
+    Handler apply;
+};
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".png";
+}
+
+Handler positiveWhole(std::optional<int64_t> Options::*field, const char* what) {
+    return [field, what](Options& o, const std::string& v) -> std::string {
+        auto n = parseWholeNumber(v);
+        if (!n || *n < 1)
+            return std::string("needs a whole number of ") + what + " (1 or more), got " + quoted(v);
+        o.*field = *n;
+        return {};
+    };
+}
+
+Handler path(std::string Options::*field) {
+    return [field](Options& o, const std::string& v) -> std::string {
+        if (v.empty()) return "needs a path";
+        o.*field = v;
+        return {};
+    };
+}
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--headless", "", "render offscreen, no display needed (give it a limit or a script)",
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "stop after N frames of game time (1/60 s each)",
+         positiveWhole(&Options::frames, "frames")},
+        {"--seconds", "S", "stop after S seconds of game time",
+         [](Options& o, const std::string& v) -> std::string {
+             auto s = parseDecimal(v);
+             if (!s || *s <= 0 || *s > 1e7) return "needs a number of seconds above 0, got " + quoted(v);
+             o.frames = std::max<int64_t>(1, std::llround(*s / kFrameSeconds));
+             return {};
+         }},
+        {"--speed", "X", "game time runs X times real time (headless without it: flat out)",
+         [](Options& o, const std::string& v) -> std::string {
+             auto x = parseDecimal(v);
+             if (!x || *x <= 0 || *x > 1e6) return "needs a factor above 0, got " + quoted(v);
+             o.speed = *x;
+             return {};
+         }},
+        {"--script", "FILE", "play the input script in FILE", path(&Options::script)},
+        {"--screenshot", "FILE.png", "save the last frame as a PNG at exit",
+         [](Options& o, const std::string& v) -> std::string {
+             if (!endsWithPng(v)) return "needs a file name ending in .png, got " + quoted(v);
+             o.screenshot = v;
+             return {};
+         }},
+        {"--dump", "FILE.json", "write the running scene tree as JSON at exit", path(&Options::dump)},
+        {"--log", "FILE", "copy every log line into FILE", path(&Options::log)},
+        {"--save-dir", "DIR", "keep saves in DIR (default $XDG_DATA_HOME/wyrmwing)", path(&Options::saveDir)},
+        {"--content", "DIR", "play with the content pack in DIR/hd", path(&Options::content)},
+        {"--seed", "N", "srand48(N) before anything, so a scripted run replays exactly",
+         [](Options& o, const std::string& v) -> std::string {
+             auto n = parseWholeNumber(v);
+             if (!n || *n < LONG_MIN || *n > LONG_MAX) return "needs a whole number, got " + quoted(v);
+             o.seed = static_cast<long>(*n);
+             return {};
+         }},
+        {"--sound", "on|off", "the sound setting the Java side reports (default on)",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v != "on" && v != "off") return "needs on or off, got " + quoted(v);
+             o.sound = v == "on";
+             return {};
+         }},
+        {"--pay", "approve|decline|none", "how the simulated payment service answers (default approve)",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v == "approve")
+                 o.pay = PayAnswer::Approve;
+             else if (v == "decline")
+                 o.pay = PayAnswer::Decline;
+             else if (v == "none")
+                 o.pay = PayAnswer::None;
+             else
+                 return "needs approve, decline or none, got " + quoted(v);
+             return {};
+         }},
+        {"--autoplay", "N", "a bot plays N battles and prints a summary (not available yet)",
+         [](Options& o, const std::string& v) -> std::string {
+             auto n = parseWholeNumber(v);
+             if (!n || *n < 1 || *n > 1'000'000)
+                 return "needs a number of battles (1 or more), got " + quoted(v);
+             o.autoplay = static_cast<int>(*n);
+             return {};
+         }},
+        {"--gallery", "", "show every picture of the content pack, a page at a time",
+         [](Options& o, const std::string&) {
+             o.gallery = true;
+             return std::string();
+         }},
+        {"--help", "", "show this help",
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const Flag* findFlag(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const Flag& f : flags())
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+CliOutcome failure(const std::string& message) {
+    return {std::nullopt, 2, message + "\nTry 'wyrmwing --help'."};
+}
+
+}  // namespace
+
+CliOutcome parseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("-", 0) != 0) return failure("unexpected argument " + quoted(arg));
+        // Both "--frames 60" and "--frames=60".
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const Flag* flag = findFlag(name);
+        if (!flag) return failure("unknown flag " + quoted(name));
+        if (flag->value.empty()) {
+            if (inlineValue) return failure(name + " takes no value");
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) return failure(name + " needs " + std::string(flag->value));
+            value = args[++i];
+        }
+        if (std::string error = flag->apply(o, value); !error.empty()) return failure(name + " " + error);
+        seen.insert(flag->name);
+    }
+    if (o.help) return {std::nullopt, 0, usage()};
+
+    if (seen.contains("--frames") && seen.contains("--seconds"))
+        return failure("give --frames or --seconds, not both");
+    if (o.autoplay && o.gallery) return failure("--autoplay plays the game; it cannot run with --gallery");
+    if (o.headless && !o.frames && o.script.empty() && !o.autoplay)
+        return failure("--headless needs --frames, --seconds, --script or --autoplay to know when to stop");
+    return {std::move(o), 0, {}};
+}
+
+std::string usage() {
+    std::string text =
+        "Usage: wyrmwing [flags]\n"
+        "Plays Wyrmwing in a 1067 x 640 window (mouse = finger, Escape = Back, F1 or M = Menu),\n"
+        "or headless with --headless.\n\nFlags:\n";
+    for (const Flag& f : flags()) {
+        std::string left = "  " + std::string(f.name);
+        if (!f.value.empty()) left += " " + std::string(f.value);
+        left.resize(std::max<size_t>(left.size() + 2, 34), ' ');
+        text += left + std::string(f.help) + "\n";
+    }
+    text +=
+        "\nInput script, one command a line, '#' starts a comment (a whole line, or after a blank\n"
+        "on any line but expect-log); coordinates in design points, origin bottom left:\n"
+        "  wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS\n"
+        "  key back|menu | screenshot FILE.png | dump FILE.json | expect-log TEXT\n"
+        "A tap is down, one frame, up; screenshot and dump save the next frame drawn. Without\n"
+        "--frames or --seconds the run ends one second after the last command.\n"
+        "\nExit status: 0 success, 1 a failed expectation or output, 2 a bad flag or script line.\n";
+    return text;
+}
+
+std::string defaultSaveDirectory(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/wyrmwing";
+    if (home && home[0]) return std::string(home) + "/.local/share/wyrmwing";
+    return {};
+}
+
+}  // namespace host

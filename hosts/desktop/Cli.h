@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// How the simulated payment service answers a purchase.
+enum class PayAnswer { Approve, Decline, None };
+
+// Everything the command line can ask of the program.
+struct Options {
+    bool headless = false;
+    std::optional<int64_t> frames;  // stop after this many 1/60 s frames (from --frames or --seconds)
+    std::optional<double> speed;    // virtual seconds per real second
+    std::string script, screenshot, dump, log;
+    std::string saveDir, content;  // empty: the defaults
+    std::optional<long> seed;
+    bool sound = true;
+    PayAnswer pay = PayAnswer::Approve;
+    std::optional<int> autoplay;  // battles for the bot to play
+    bool gallery = false;
+    bool help = false;
+
+    bool operator==(const Options&) const = default;
+};
+
+// What parsing the command line came to: options to run with, or an exit status and what to print
+// (the help text on stdout for --help, an error on stderr otherwise).
+struct CliOutcome {
+    std::optional<Options> options;
+    int exitCode = 0;
+    std::string message;
+};
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// args excludes the program name. Bad flags give exit status 2 and a message naming the flag.
+CliOutcome parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+// $XDG_DATA_HOME/wyrmwing, else ~/.local/share/wyrmwing; empty when neither is known. XDG asks
+// that a relative XDG_DATA_HOME be ignored.
+std::string defaultSaveDirectory(const char* xdgDataHome, const char* home);
+
+}  // namespace host

@@ -1,0 +1,159 @@
+#include "hosts/desktop/HostLoop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "hosts/desktop/Cli.h"
+#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/VirtualClock.h"
+
+namespace host {
+namespace {
+
+// A run that falls further behind real time than this stops trying to catch up.
+constexpr double kMaxLag = 0.25;
+// After its last command a script's run goes on for a second of game time.
+constexpr int64_t kScriptTailFrames = 60;
+
+double realSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+kite::Vec2 mouseToPixels(kite::Vec2 mouse, kite::Size windowSize, kite::Size outputPixels) {
+    if (windowSize.width <= 0 || windowSize.height <= 0) return mouse;
+    return {mouse.x * outputPixels.width / windowSize.width,
+            mouse.y * outputPixels.height / windowSize.height};
+}
+
+HostLoop::HostLoop(Settings settings, kite::SdlRenderer& renderer, VirtualClock& clock)
+    : settings_(settings), renderer_(renderer), clock_(clock) {}
+
+int HostLoop::run() {
+    kite::Director& director = kite::Director::shared();
+    int64_t tail = 0;
+    paceOrigin_ = realSeconds();
+    paceFrom_ = 0;
+    while (running_) {
+        if (settings_.window) pollEvents();
+        if (quitRequested_.exchange(false)) close();
+        if (!running_) break;
+        if (script_) {
+            script_->beforeFrame();
+            if (script_->failed()) break;
+            if (script_->done()) ++tail;
+        }
+        // Software drawing is the slow part of a headless run: draw only the frames a script shoots.
+        director.frame(kFrameSeconds, settings_.window || (script_ && script_->wantsPicture()));
+        clock_.advance(kFrameSeconds);
+        ++frames_;
+        if (script_) {
+            script_->afterFrame();
+            if (script_->failed()) break;
+        }
+        if (settings_.frameLimit ? frames_ >= *settings_.frameLimit : tail >= kScriptTailFrames) break;
+        pace();
+    }
+    if (script_ && script_->failed()) return 1;
+    if (script_ && !script_->done() && script_->nextLine() > 0)
+        kite::log("script: the run ended after %lld frames with line %d still to play",
+                  static_cast<long long>(frames_), script_->nextLine());
+    return 0;
+}
+
+void HostLoop::pace() {
+    const bool realTime = settings_.window || settings_.speed;
+    if (!realTime) return;
+    const double speed = settings_.speed.value_or(1.0);
+    const double due = paceOrigin_ + static_cast<double>(frames_ - paceFrom_) * kFrameSeconds / speed;
+    const double now = realSeconds();
+    if (now < due) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+    } else if (now - due > kMaxLag) {
+        // A stall (a breakpoint, a slow machine): carry on from now rather than rush.
+        paceOrigin_ = now;
+        paceFrom_ = frames_;
+    }
+}
+
+void HostLoop::close() {
+    if (kite::App* app = kite::App::shared()) app->onBackground();
+    running_ = false;
+}
+
+kite::Vec2 HostLoop::designPoint(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(renderer_.window(), &w, &h);
+    const kite::Vec2 pixel =
+        mouseToPixels({static_cast<float>(x), static_cast<float>(y)},
+                      {static_cast<float>(w), static_cast<float>(h)}, renderer_.outputSize());
+    return kite::Director::shared().windowToDesign(pixel);
+}
+
+void HostLoop::pollEvents() {
+    SDL_Event event;
+    while (running_ && SDL_PollEvent(&event)) handle(event);
+}
+
+void HostLoop::handle(const SDL_Event& event) {
+    kite::Director& director = kite::Director::shared();
+    kite::App* app = kite::App::shared();
+    switch (event.type) {
+        case SDL_QUIT:
+            close();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                director.setWindowPixels(renderer_.outputSize());
+            } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                if (app) app->onBackground();
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                minimised_ = false;
+                if (app) app->onForeground();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
+                fingerDown_ = true;
+                director.touches().began(designPoint(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (fingerDown_) director.touches().moved(designPoint(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                fingerDown_ = false;
+                director.touches().ended(designPoint(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) break;
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                director.keys().back();
+            } else if (key == SDLK_F1 || key == SDLK_m || key == SDLK_MENU) {
+                director.keys().menu();
+            } else if (arrows_) {
+                if (key == SDLK_LEFT) arrows_(ArrowKey::Left);
+                if (key == SDLK_RIGHT) arrows_(ArrowKey::Right);
+                if (key == SDLK_UP) arrows_(ArrowKey::Up);
+                if (key == SDLK_DOWN) arrows_(ArrowKey::Down);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+union SDL_Event;
+
+namespace kite {
+class SdlRenderer;
+}
+
+namespace host {
+
+class ScriptRunner;
+class VirtualClock;
+
+enum class ArrowKey { Left, Right, Up, Down };
+
+// A mouse position in window coordinates to the output pixel under it: on a high-density screen
+// the output has more pixels than the window has coordinates.
+kite::Vec2 mouseToPixels(kite::Vec2 mouse, kite::Size windowSize, kite::Size outputPixels);
+
+// The frame loop: window events (or none, headless), the script, one fixed 1/60 s frame of game
+// time at a time, and the pacing that keeps game time to real time (times the speed).
+class HostLoop {
+  public:
+    struct Settings {
+        bool window = true;
+        std::optional<int64_t> frameLimit;
+        std::optional<double> speed;  // headless without it runs as fast as it can
+    };
+
+    HostLoop(Settings settings, kite::SdlRenderer& renderer, VirtualClock& clock);
+
+    // Plays the script too (not owned).
+    void setScript(ScriptRunner* script) { script_ = script; }
+    // Where the arrow keys go (nowhere by default).
+    void setArrowKeys(std::function<void(ArrowKey)> handler) { arrows_ = std::move(handler); }
+    // Ends the run as closing the window does; safe from any thread.
+    void requestQuit() { quitRequested_ = true; }
+
+    // Runs until the window closes, the exit is asked for, the frames are done, the script has
+    // ended a second ago or it failed. Returns the exit status: 0, or 1 when the script failed.
+    int run();
+
+  private:
+    void pollEvents();
+    void handle(const SDL_Event& event);
+    kite::Vec2 designPoint(int x, int y) const;
+    // The app goes to the background and the loop ends.
+    void close();
+    void pace();
+
+    Settings settings_;
+    kite::SdlRenderer& renderer_;
+    VirtualClock& clock_;
+    ScriptRunner* script_ = nullptr;
+    std::function<void(ArrowKey)> arrows_;
+    std::atomic<bool> quitRequested_ = false;
+    bool running_ = true;
+    bool fingerDown_ = false, minimised_ = false;
+    int64_t frames_ = 0;
+    double paceOrigin_ = 0;  // real seconds at which game time paceFrom_ was due
+    int64_t paceFrom_ = 0;
+};
+
+}  // namespace host

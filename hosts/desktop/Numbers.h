@@ -1,0 +1,12 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+// Strict number reading for flags and script lines: the whole text must be the number.
+namespace host {
+
+std::optional<long long> parseWholeNumber(std::string_view text);
+// A finite decimal number ("0.5", "-3", "2e1"); no NaN or infinity.
+std::optional<double> parseDecimal(std::string_view text);
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include "hosts/desktop/SimulatedJavaSide.h"
+
+#include "engine/base/Log.h"
+#include "hosts/desktop/VirtualClock.h"
+
+namespace host {
+
+SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock,
+                                     std::function<void()> exit)
+    : sound_(sound), pay_(pay), clock_(clock), exit_(std::move(exit)) {}
+
+SimulatedJavaSide::~SimulatedJavaSide() {
+    // jthread asks each answer to stop and joins it; a waiting answer wakes at once.
+    answers_.clear();
+}
+
+bool SimulatedJavaSide::doPay(int pack) {
+    if (pay_ == PayAnswer::None) {
+        kite::log("java side: doPay(%d): the payment service will not answer", pack);
+        return true;
+    }
+    const bool approve = pay_ == PayAnswer::Approve;
+    kite::log("java side: doPay(%d): the payment service will %s", pack, approve ? "approve" : "decline");
+    const double due = clock_.now() + kPayDelay;
+    std::function<void()> answer = approve ? entries_.succeeded : entries_.failed;
+    answers_.emplace_back([this, pack, approve, due, answer](std::stop_token stop) {
+        if (!clock_.waitUntil(due, stop)) return;
+        kite::log("java side: payment for pack %d %s", pack, approve ? "approved" : "declined");
+        if (answer) answer();
+    });
+    return true;
+}
+
+bool SimulatedJavaSide::keyExit() {
+    kite::log("java side: keyExit: closing");
+    if (exit_) exit_();
+    return true;
+}
+
+}  // namespace host

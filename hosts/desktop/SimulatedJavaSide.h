@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/JavaSide.h"
+#include "hosts/desktop/Cli.h"
+
+namespace host {
+
+class VirtualClock;
+
+// The game's payment entry points, called from the payment service's own thread. Empty ones are
+// skipped (no game is running).
+struct PaymentEntryPoints {
+    std::function<void()> succeeded, failed;
+};
+
+// The Java side on the desktop: the sound setting from --sound, a payment service that answers
+// from another thread half a second of game time after the request (or never), and an exit that
+// ends the run.
+class SimulatedJavaSide : public kite::JavaSide {
+  public:
+    static constexpr double kPayDelay = 0.5;
+
+    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, std::function<void()> exit);
+    // Pending answers are dropped.
+    ~SimulatedJavaSide() override;
+
+    // Set before the game can ask for a payment.
+    void setPaymentEntryPoints(PaymentEntryPoints entries) { entries_ = std::move(entries); }
+
+    std::optional<bool> getSoundSet() override { return sound_; }
+    bool doPay(int pack) override;
+    bool keyExit() override;
+
+  private:
+    bool sound_;
+    PayAnswer pay_;
+    VirtualClock& clock_;
+    std::function<void()> exit_;
+    PaymentEntryPoints entries_;
+    std::vector<std::jthread> answers_;
+};
+
+}  // namespace host

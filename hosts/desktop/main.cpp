@@ -1,0 +1,191 @@
+// The desktop host: plays Wyrmwing in a window, or headless for scripts, screenshots and tests.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/platform/JavaSide.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "hosts/desktop/Cli.h"
+#include "hosts/desktop/DirectorTarget.h"
+#include "hosts/desktop/Gallery.h"
+#include "hosts/desktop/GameLaunch.h"
+#include "hosts/desktop/HostLoop.h"
+#include "hosts/desktop/InputScript.h"
+#include "hosts/desktop/LogBook.h"
+#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/SimulatedJavaSide.h"
+#include "hosts/desktop/VirtualClock.h"
+
+namespace fs = std::filesystem;
+using namespace host;
+
+namespace {
+
+constexpr int kWidth = 1067, kHeight = 640;
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "wyrmwing: %s\n", message.c_str());
+    return status;
+}
+
+bool hasPack(const fs::path& root) {
+    std::error_code ec;
+    return fs::is_directory(root / "hd", ec);
+}
+
+// The build tree that holds the generated pack: found from the program's own place, so a moved
+// build tree still works, else where it was built.
+std::string defaultContentRoot() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = (exe.parent_path() / WYRMWING_CONTENT_FROM_EXE).lexically_normal();
+        if (hasPack(beside)) return beside.string();
+    }
+    return WYRMWING_CONTENT_ROOT;
+}
+
+// Shows the gallery as the running scene; null if it cannot be made.
+Gallery* startGallery() {
+    Gallery* gallery = Gallery::create();
+    if (!gallery) return nullptr;
+    kite::Scene* scene = kite::Scene::create();
+    scene->addChild(gallery);
+    kite::Director::shared().start(scene);
+    return gallery;
+}
+
+void pageWithArrows(Gallery* gallery, ArrowKey key) {
+    switch (key) {
+        case ArrowKey::Left:
+            gallery->previousPage();
+            break;
+        case ArrowKey::Right:
+            gallery->nextPage();
+            break;
+        case ArrowKey::Up:
+            gallery->previousSection();
+            break;
+        case ArrowKey::Down:
+            gallery->nextSection();
+            break;
+    }
+}
+
+// Everything a run needs, made in order and taken down in the reverse.
+int play(const Options& o, const std::string& contentRoot, const std::string& saveDir,
+         const InputScript& script, LogBook& log) {
+    kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
+    kite::Director& director = kite::Director::shared();
+    director.files().setRoot(contentRoot);
+    director.files().setSearchPaths({"hd"});
+
+    std::unique_ptr<kite::SdlRenderer> renderer =
+        o.headless ? kite::SdlRenderer::createOffscreen(kWidth, kHeight)
+                   : kite::SdlRenderer::createWindow("Wyrmwing", kWidth, kHeight);
+    if (!renderer)
+        return fail(1, o.headless ? "cannot make the offscreen surface"
+                                  : "cannot open a window (no display? --headless needs none)");
+    director.setRenderer(renderer.get());
+    director.setWindowPixels(renderer->outputSize());
+
+    kite::SdlAudio audio(director.files());
+    director.setAudio(&audio);
+    const std::string store = saveDir + "/wyrmwing.db";
+    if (!director.openStore(store))
+        kite::log("host: no save store at %s; progress will not be kept", store.c_str());
+
+    VirtualClock clock;
+    HostLoop loop({.window = !o.headless, .frameLimit = o.frames, .speed = o.speed}, *renderer, clock);
+    SimulatedJavaSide java(o.sound, o.pay, clock, [&loop] { loop.requestQuit(); });
+    kite::setJavaSide(&java);
+
+    int status = 0;
+    PaymentEntryPoints payments;
+    kite::RefPtr<Gallery> gallery;
+    if (o.gallery || !launchGame(director.windowPixels(), payments)) {
+        if (!o.gallery) kite::log("host: no game in this build yet: showing the content gallery");
+        gallery = startGallery();
+        if (!gallery) status = fail(1, "the gallery could not be made");
+    }
+    java.setPaymentEntryPoints(std::move(payments));
+    if (gallery) loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
+
+    DirectorTarget target(*renderer, log);
+    std::optional<ScriptRunner> runner;
+    if (!o.script.empty()) {
+        runner.emplace(script.commands, o.script, target, kFrameSeconds);
+        loop.setScript(&*runner);
+    }
+    if (status == 0) {
+        status = loop.run();
+        if (runner && runner->failed()) fail(1, runner->failure());
+    }
+
+    if (o.headless && !o.screenshot.empty()) director.drawScene();  // headless frames are drawn on demand
+    if (!o.screenshot.empty() && !target.saveScreenshot(o.screenshot))
+        status = fail(1, "cannot save the screenshot " + o.screenshot);
+    if (!o.dump.empty() && !target.saveDump(o.dump)) status = fail(1, "cannot write the tree dump " + o.dump);
+
+    kite::setJavaSide(nullptr);
+    gallery = kite::RefPtr<Gallery>();
+    director.reset();
+    director.setRenderer(nullptr);
+    director.setAudio(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CliOutcome cli = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cli.options) {
+        std::fprintf(cli.exitCode == 0 ? stdout : stderr, "%s%s\n",
+                     cli.exitCode == 0 ? "" : "wyrmwing: ", cli.message.c_str());
+        return cli.exitCode;
+    }
+    const Options& o = *cli.options;
+    // Before anything else draws a random number, so a scripted run replays exactly.
+    if (o.seed) srand48(*o.seed);
+    if (o.autoplay) {
+        std::puts("autoplay: not available yet");
+        return 2;
+    }
+
+    InputScript script;
+    if (!o.script.empty()) {
+        script = loadScript(o.script);
+        if (!script.ok()) return fail(2, script.error);
+    }
+    const std::string contentRoot = o.content.empty() ? defaultContentRoot() : o.content;
+    if (!hasPack(contentRoot))
+        return fail(2, o.content.empty()
+                           ? "no content pack in " + contentRoot + "/hd: build the 'content' target"
+                           : "--content " + o.content + ": no hd folder in it");
+    const std::string saveDir = o.saveDir.empty()
+                                    ? defaultSaveDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                    : o.saveDir;
+    std::error_code ec;
+    if (saveDir.empty()) return fail(2, "no home directory to keep saves in: give --save-dir DIR");
+    fs::create_directories(saveDir, ec);
+    if (!fs::is_directory(saveDir, ec)) return fail(2, "cannot make the save directory " + saveDir);
+
+    LogBook log;
+    if (!o.log.empty() && !log.copyTo(o.log)) return fail(2, "--log: cannot write " + o.log);
+    // Headless runs make no sound and need no sound card; SDL_AUDIODRIVER still wins when set.
+    if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    const int status = play(o, contentRoot, saveDir, script, log);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+
+#include "hosts/desktop/SimulatedJavaSide.h"
+#include "hosts/desktop/VirtualClock.h"
+#include "tests/support/Harness.h"
+
+namespace host {
+namespace {
+
+// A generous bound for another thread to be scheduled; the answers themselves wait on game time.
+constexpr auto kThreadBound = std::chrono::seconds(10);
+
+class SimulatedJavaSideTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<SimulatedJavaSide> make(PayAnswer pay) {
+        auto java = std::make_unique<SimulatedJavaSide>(true, pay, clock, [this] { ++exits; });
+        java->setPaymentEntryPoints({[this] { answered("succeeded"); }, [this] { answered("failed"); }});
+        return java;
+    }
+    void answered(const char* what) {
+        ++answers;
+        promise.set_value(what);
+    }
+
+    kite::testkit::LogCapture log;
+    VirtualClock clock;
+    std::promise<std::string> promise;
+    std::atomic<int> answers = 0;
+    int exits = 0;
+};
+
+TEST_F(SimulatedJavaSideTest, TheSoundSettingIsTheFlags) {
+    for (bool sound : {true, false}) {
+        SimulatedJavaSide java(sound, PayAnswer::Approve, clock, {});
+        EXPECT_EQ(java.getSoundSet(), std::optional<bool>(sound));
+    }
+}
+
+TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASecondOfGameTime) {
+    struct Case {
+        PayAnswer pay;
+        const char* entry;
+        const char* line;
+    };
+    for (const Case& c : {Case{PayAnswer::Approve, "succeeded", "payment for pack 3 approved"},
+                          Case{PayAnswer::Decline, "failed", "payment for pack 3 declined"}}) {
+        promise = {};
+        answers = 0;
+        log.clear();
+        auto java = make(c.pay);
+        std::future<std::string> answer = promise.get_future();
+        EXPECT_TRUE(java->doPay(3));
+        for (int frame = 0; frame < 31; ++frame) clock.advance(1.0 / 60);
+        ASSERT_EQ(answer.wait_for(kThreadBound), std::future_status::ready) << c.entry;
+        EXPECT_EQ(answer.get(), c.entry);
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+        java.reset();
+        EXPECT_EQ(answers, 1) << c.entry;
+    }
+}
+
+TEST_F(SimulatedJavaSideTest, NoAnswerComesBeforeItIsDueOrAfterTheSideIsGone) {
+    auto java = make(PayAnswer::Approve);
+    java->doPay(1);
+    clock.advance(SimulatedJavaSide::kPayDelay * 0.9);
+    // Destroying it joins the waiting thread: had the answer run, it would have counted.
+    java.reset();
+    EXPECT_EQ(answers, 0);
+    EXPECT_FALSE(log.contains("payment for pack 1"));
+}
+
+TEST_F(SimulatedJavaSideTest, NoneNeverAnswers) {
+    auto java = make(PayAnswer::None);
+    EXPECT_TRUE(java->doPay(5));
+    clock.advance(60);
+    java.reset();
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(log.contains("doPay(5): the payment service will not answer"));
+}
+
+TEST_F(SimulatedJavaSideTest, KeyExitEndsTheRun) {
+    auto java = make(PayAnswer::Approve);
+    EXPECT_TRUE(java->keyExit());
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(log.contains("keyExit"));
+}
+
+}  // namespace
+}  // namespace host
