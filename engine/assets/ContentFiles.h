@@ -7,7 +7,7 @@ namespace kite {
 
 // Finds content files by name: each search path under the content root, in order.
 class ContentFiles {
-public:
+  public:
     void setRoot(std::string root);
     const std::string& root() const { return root_; }
     void setSearchPaths(std::vector<std::string> paths);
@@ -18,7 +18,7 @@ public:
     std::string fullPath(const std::string& name) const;
     std::optional<std::string> readFile(const std::string& name) const;
 
-private:
+  private:
     std::string root_ = ".";
     std::vector<std::string> paths_{""};
 };

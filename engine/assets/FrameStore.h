@@ -13,7 +13,7 @@ class TextureStore;
 
 // The sprite-frame cache, filled from property-list sprite sheets.
 class FrameStore {
-public:
+  public:
     FrameStore(ContentFiles& files, TextureStore& textures) : files_(files), textures_(textures) {}
 
     // Loads every frame of a sheet (once per sheet). A missing or malformed sheet, or one naming a
@@ -27,7 +27,7 @@ public:
     void removeAll();
     size_t count() const { return frames_.size(); }
 
-private:
+  private:
     ContentFiles& files_;
     TextureStore& textures_;
     std::map<std::string, RefPtr<SpriteFrame>> frames_;

@@ -12,7 +12,7 @@ class Renderer;
 
 // The texture cache: one texture per image name.
 class TextureStore {
-public:
+  public:
     TextureStore(ContentFiles& files, Renderer*& renderer) : files_(files), renderer_(renderer) {}
     ~TextureStore();
 
@@ -30,7 +30,7 @@ public:
         for (auto& [name, t] : textures_) f(*t);
     }
 
-private:
+  private:
     ContentFiles& files_;
     Renderer*& renderer_;
     std::map<std::string, RefPtr<Texture>> textures_;

@@ -14,7 +14,7 @@ namespace kite {
 // in one transaction before it returns. Between beginBatch() and endBatch() flushes are deferred and
 // endBatch() commits everything in one transaction.
 class KeyValueStore {
-public:
+  public:
     // Opens (or creates) the database at path. A file that is not a healthy database is moved aside
     // as "<path>.corrupt-<time>" (never overwritten), logged, and a fresh store is started.
     // Returns nullptr only if no store can be made at all (the directory is unwritable).
@@ -37,7 +37,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     using Value = std::variant<int, bool, std::string>;
     struct Outcome;
     KeyValueStore() = default;

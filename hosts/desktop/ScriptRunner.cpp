@@ -33,7 +33,9 @@ void ScriptRunner::beforeFrame() {
         if (!run(commands_[next_++])) return;
 }
 
-bool ScriptRunner::wantsPicture() const { return capture_ && capture_->kind == Kind::Screenshot; }
+bool ScriptRunner::wantsPicture() const {
+    return capture_ && capture_->kind == Kind::Screenshot;
+}
 
 void ScriptRunner::afterFrame() {
     if (!capture_) return;

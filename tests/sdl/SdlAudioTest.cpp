@@ -82,8 +82,7 @@ TEST_F(SdlAudioTest, AMissingSoundIsReportedOnceByName) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(audio.musicName(), "");
     EXPECT_EQ(log.lines().size(), 3u);
-    for (const char* name : {"boom.wav", "broken.wav", "gone.ogg"})
-        EXPECT_EQ(log.count(name), 1u) << name;
+    for (const char* name : {"boom.wav", "broken.wav", "gone.ogg"}) EXPECT_EQ(log.count(name), 1u) << name;
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceItSaysSoOnceAndStaysSilent) {

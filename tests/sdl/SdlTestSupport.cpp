@@ -22,7 +22,6 @@ const auto* const kDummyDrivers = ::testing::AddGlobalTestEnvironment(new DummyD
 
 }  // namespace
 
-
 Picture::Picture(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return;
