@@ -112,6 +112,21 @@ TEST(TtfText, RendersStraightAlphaWhiteSoTintedEdgesKeepTheirColour) {
     EXPECT_GT(partial, 50) << "anti-aliased edges";
 }
 
+// An underscore sits below the face's descent; at small sizes it must not be cut off the texture.
+TEST(TtfText, AnUnderscoreSurvivesAtEverySize) {
+    TtfText text;
+    for (int size = 10; size <= 24; ++size) {
+        auto out = text.render(kGameFont, static_cast<float>(size), "_");
+        ASSERT_NE(out.pixels, nullptr) << size;
+        SDL_Surface* s = out.pixels.get();
+        int covered = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                covered += (static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] >> 24) > 64;
+        EXPECT_GT(covered, 2) << "size " << size;
+    }
+}
+
 class SdlRendererText : public ::testing::Test {
   protected:
     void SetUp() override {

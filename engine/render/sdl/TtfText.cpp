@@ -127,9 +127,11 @@ TtfText::Layout TtfText::layout(const std::string& font, float size, std::string
     for (size_t f = 0; f < fonts.size(); ++f) {
         if (!used[f]) continue;
         out.ascent = std::max(out.ascent, TTF_FontAscent(fonts[f]));
-        descent = std::max(descent, -TTF_FontDescent(fonts[f]));
+        descent = std::max(
+            {descent, -TTF_FontDescent(fonts[f]), TTF_FontHeight(fonts[f]) - TTF_FontAscent(fonts[f])});
     }
-    out.lineHeight = out.ascent + descent;
+    // The lowest strokes (an underscore at small sizes) land a row below the face's descent.
+    out.lineHeight = out.ascent + descent + 1;
 
     std::vector<int> cursor(out.lines, 0);
     for (auto& run : out.runs) {
