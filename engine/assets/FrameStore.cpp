@@ -15,7 +15,7 @@
 namespace kite {
 namespace {
 
-struct FrameSpec {
+struct FrameRecord {
     std::string name;
     Rect rect;
     bool rotated = false;
@@ -26,12 +26,12 @@ struct FrameSpec {
 // Frame entries come in two shapes: "frame"/"offset"/"rotated"/"sourceSize" strings (formats 1
 // and 2), or the older separate numbers "x", "y", "width", … (format 0). On failure, why says what
 // is wrong.
-std::optional<FrameSpec> readFrame(const std::string& name, const PlistValue& entry, std::string& why) {
+std::optional<FrameRecord> readFrame(const std::string& name, const PlistValue& entry, std::string& why) {
     if (!entry.dict()) {
         why = "is not a dict";
         return std::nullopt;
     }
-    FrameSpec f;
+    FrameRecord f;
     f.name = name;
     auto bad = [&](const char* key) {
         why = std::string("has a bad or missing \"") + key + "\"";
@@ -88,7 +88,7 @@ std::optional<FrameSpec> readFrame(const std::string& name, const PlistValue& en
 }
 
 // A rotated frame is stored turned a quarter, so it covers height × width texels of the sheet.
-bool fitsInside(const FrameSpec& f, Size texture) {
+bool fitsInside(const FrameRecord& f, Size texture) {
     float w = f.rotated ? f.rect.size.height : f.rect.size.width;
     float h = f.rotated ? f.rect.size.width : f.rect.size.height;
     return f.rect.origin.x >= 0 && f.rect.origin.y >= 0 && f.rect.origin.x + w <= texture.width &&
@@ -158,14 +158,14 @@ bool FrameStore::addSheet(const std::string& plistName) {
         return false;
     }
 
-    std::vector<FrameSpec> specs;
+    std::vector<FrameRecord> records;
     for (const auto& [name, entry] : *frames->dict()) {
-        std::optional<FrameSpec> spec = readFrame(name, entry, error);
-        if (!spec) {
+        std::optional<FrameRecord> record = readFrame(name, entry, error);
+        if (!record) {
             log("sprite sheet malformed: %s: frame %s %s", file, name.c_str(), error.c_str());
             return false;
         }
-        specs.push_back(std::move(*spec));
+        records.push_back(std::move(*record));
     }
 
     // Check the frames against the image's size before the texture enters the store, so a bad
@@ -185,7 +185,7 @@ bool FrameStore::addSheet(const std::string& plistName) {
             return false;
         }
     }
-    for (const FrameSpec& f : specs) {
+    for (const FrameRecord& f : records) {
         if (!fitsInside(f, *size)) {
             log("sprite sheet malformed: %s: frame %s lies outside its %gx%g texture", file, f.name.c_str(),
                 size->width, size->height);
@@ -198,7 +198,7 @@ bool FrameStore::addSheet(const std::string& plistName) {
         return false;
     }
 
-    for (const FrameSpec& f : specs) {
+    for (const FrameRecord& f : records) {
         frames_.insert_or_assign(f.name, RefPtr<SpriteFrame>(SpriteFrame::create(
                                              f.name, texture, f.rect, f.rotated, f.offset, f.originalSize)));
     }

@@ -14,19 +14,19 @@ kite::Sprite* picture(const Style& style, const char* name, const std::optional<
 }
 }  // namespace
 
-kite::Menu* make(const Style& style, const Spec& spec) {
-    kite::Sprite* normal = picture(style, spec.name, style.normalTint);
+kite::Menu* make(const Style& style, const Params& params) {
+    kite::Sprite* normal = picture(style, params.name, style.normalTint);
     kite::Sprite* pressed =
-        picture(style, spec.pressedName ? spec.pressedName : spec.name, style.pressedTint);
+        picture(style, params.pressedName ? params.pressedName : params.name, style.pressedTint);
     if (!normal || !pressed) return nullptr;
-    auto* item = kite::MenuButton::create(normal, pressed, spec.callback);
-    item->setTag(spec.tag);
-    if (style.anchored) item->setAnchorPoint(spec.anchor);
+    auto* item = kite::MenuButton::create(normal, pressed, params.callback);
+    item->setTag(params.tag);
+    if (style.anchored) item->setAnchorPoint(params.anchor);
     kite::Menu* menu = kite::Menu::createWith(item);
-    menu->setPosition(spec.position);
-    menu->setVisible(spec.visible);
+    menu->setPosition(params.position);
+    menu->setVisible(params.visible);
     if (style.priority) menu->setTouchPriority(*style.priority);
-    spec.parent->addChild(menu, spec.z, spec.tag);
+    params.parent->addChild(menu, params.z, params.tag);
     return menu;
 }
 

@@ -36,7 +36,7 @@ constexpr Style kBattlePair{Picture::Frame, std::nullopt, std::nullopt, false};
 
 using Callback = std::function<void(kite::Node* sender)>;
 
-struct Spec {
+struct Params {
     const char* name;
     const char* pressedName = nullptr;  // the pressed picture, when it is not the same one darkened
     kite::Node* parent = nullptr;
@@ -48,8 +48,8 @@ struct Spec {
     int tag = -1;
 };
 
-// The menu added to spec.parent with the spec's z and tag (its button carries the same tag), or
+// The menu added to params.parent with the params's z and tag (its button carries the same tag), or
 // nullptr when a picture is missing.
-kite::Menu* make(const Style& style, const Spec& spec);
+kite::Menu* make(const Style& style, const Params& params);
 
 }  // namespace buttons
