@@ -78,46 +78,37 @@ void TouchRouter::began(Vec2 location) {
     endDispatch();
 }
 
+void TouchRouter::tellClaimers(void (TouchTarget::*event)(const Touch&), bool last) {
+    ++dispatching_;
+    std::vector<Handler*> claimers = claimers_;
+    if (last) {
+        claimers_.clear();
+        touching_ = false;
+    }
+    for (Handler* h : claimers) {
+        if (h->removed) continue;
+        RefPtr<RefCounted> keep = h->owner;
+        (h->target->*event)(touch_);
+    }
+    endDispatch();
+}
+
 void TouchRouter::moved(Vec2 location) {
     if (!enabled_ || !touching_) return;
     touch_.previousLocation = touch_.location;
     touch_.location = location;
-    ++dispatching_;
-    for (Handler* h : std::vector<Handler*>(claimers_)) {
-        if (h->removed) continue;
-        RefPtr<RefCounted> keep = h->owner;
-        h->target->onTouchMoved(touch_);
-    }
-    endDispatch();
+    tellClaimers(&TouchTarget::onTouchMoved, false);
 }
 
 void TouchRouter::ended(Vec2 location) {
     if (!enabled_ || !touching_) return;
     touch_.previousLocation = touch_.location;
     touch_.location = location;
-    touching_ = false;
-    ++dispatching_;
-    std::vector<Handler*> claimers;
-    claimers.swap(claimers_);
-    for (Handler* h : claimers) {
-        if (h->removed) continue;
-        RefPtr<RefCounted> keep = h->owner;
-        h->target->onTouchEnded(touch_);
-    }
-    endDispatch();
+    tellClaimers(&TouchTarget::onTouchEnded, true);
 }
 
 void TouchRouter::cancelClaims() {
-    ++dispatching_;
-    std::vector<Handler*> claimers;
-    claimers.swap(claimers_);
-    for (Handler* h : claimers) {
-        if (h->removed) continue;
-        RefPtr<RefCounted> keep = h->owner;
-        h->target->onTouchCancelled(touch_);
-    }
-    touching_ = false;
-    endDispatch();
+    tellClaimers(&TouchTarget::onTouchCancelled, true);
 }
 
 void TouchRouter::setEnabled(bool enabled) {

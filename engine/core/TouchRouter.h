@@ -57,6 +57,8 @@ class TouchRouter {
     void sort();
     std::vector<Handler*> snapshot() const;
     void cancelClaims();
+    // Hands the touch to the handlers that claimed it; the last event of a touch ends it first.
+    void tellClaimers(void (TouchTarget::*event)(const Touch&), bool last);
     void endDispatch();
 
     std::vector<Handler*> handlers_;
