@@ -18,9 +18,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
 
 Animate* Animate::create(Animation* animation, bool restoreOriginalFrame) {
     assert(animation);
-    auto* a = new Animate(animation, restoreOriginalFrame);
-    a->autorelease();
-    return a;
+    return autoreleasing(new Animate(animation, restoreOriginalFrame));
 }
 
 void Animate::start(Node* target) {

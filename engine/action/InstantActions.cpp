@@ -5,27 +5,21 @@
 namespace kite {
 
 Place* Place::create(Vec2 position) {
-    auto* a = new Place(position);
-    a->autorelease();
-    return a;
+    return autoreleasing(new Place(position));
 }
 void Place::run() {
     if (target_) target_->setPosition(position_);
 }
 
 Show* Show::create(bool visible) {
-    auto* a = new Show(visible);
-    a->autorelease();
-    return a;
+    return autoreleasing(new Show(visible));
 }
 void Show::run() {
     if (target_) target_->setVisible(visible_);
 }
 
 CallFunc* CallFunc::create(Callback callback) {
-    auto* a = new CallFunc(std::move(callback));
-    a->autorelease();
-    return a;
+    return autoreleasing(new CallFunc(std::move(callback)));
 }
 void CallFunc::run() {
     // Keep the node alive for the call even if the call-back removes it from its parent.

@@ -7,9 +7,7 @@
 namespace kite {
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
-    auto* a = new MoveBy(duration, delta);
-    a->autorelease();
-    return a;
+    return autoreleasing(new MoveBy(duration, delta));
 }
 
 void MoveBy::start(Node* target) {
@@ -22,9 +20,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, Vec2 destination) {
-    auto* a = new MoveTo(duration, destination);
-    a->autorelease();
-    return a;
+    return autoreleasing(new MoveTo(duration, destination));
 }
 
 void MoveTo::start(Node* target) {
@@ -33,9 +29,7 @@ void MoveTo::start(Node* target) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    auto* a = new ScaleTo(duration, sx, sy);
-    a->autorelease();
-    return a;
+    return autoreleasing(new ScaleTo(duration, sx, sy));
 }
 
 void ScaleTo::start(Node* target) {
@@ -49,9 +43,7 @@ void ScaleTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* a = new RotateBy(duration, degrees);
-    a->autorelease();
-    return a;
+    return autoreleasing(new RotateBy(duration, degrees));
 }
 
 void RotateBy::start(Node* target) {
@@ -64,9 +56,7 @@ void RotateBy::update(float t) {
 }
 
 Blink* Blink::create(float duration, int times) {
-    auto* a = new Blink(duration, times > 0 ? times : 1);
-    a->autorelease();
-    return a;
+    return autoreleasing(new Blink(duration, times > 0 ? times : 1));
 }
 
 void Blink::start(Node* target) {
@@ -87,9 +77,7 @@ void Blink::stop() {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime(duration);
-    a->autorelease();
-    return a;
+    return autoreleasing(new DelayTime(duration));
 }
 
 }  // namespace kite

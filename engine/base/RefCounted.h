@@ -80,10 +80,9 @@ class AutoreleasePool {
     std::unique_ptr<Impl> impl_;
 };
 
-// new T(args…), handed to the autorelease pool.
-template <class T, class... Args>
-T* autoreleased(Args&&... args) {
-    T* object = new T(std::forward<Args>(args)...);
+// Hands a new object's first reference to the autorelease pool: `return autoreleasing(new T(…));`.
+template <class T>
+T* autoreleasing(T* object) {
     object->autorelease();
     return object;
 }

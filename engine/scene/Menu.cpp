@@ -10,9 +10,7 @@ Menu::Menu() {
 }
 
 Menu* Menu::create() {
-    auto* m = new Menu();
-    m->autorelease();
-    return m;
+    return autoreleasing(new Menu());
 }
 
 Menu* Menu::createWith(MenuButton* button) {

@@ -13,9 +13,7 @@
 namespace kite {
 
 Node* Node::create() {
-    auto* n = new Node();
-    n->autorelease();
-    return n;
+    return autoreleasing(new Node());
 }
 
 Node::~Node() {

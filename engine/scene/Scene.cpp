@@ -9,9 +9,7 @@ Scene::Scene() {
 }
 
 Scene* Scene::create() {
-    auto* s = new Scene();
-    s->autorelease();
-    return s;
+    return autoreleasing(new Scene());
 }
 
 }  // namespace kite

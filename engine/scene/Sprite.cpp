@@ -11,9 +11,7 @@ Sprite::Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    s->autorelease();
-    return s;
+    return autoreleasing(new Sprite());
 }
 
 namespace {
