@@ -193,30 +193,20 @@ void BM_SpritesEngineVsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesEngineVsDirect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_EngineSprites(benchmark::State& state) {
+// Frames per second of one way of drawing on its own (the argument: turned sprites or upright).
+template <class Drawing>
+void BM_Drawing(benchmark::State& state) {
     Workspace work;
-    EngineScene engine(work.picture(), state.range(0) != 0);
-    if (!engine.ok()) {
+    Drawing drawing(work.picture(), state.range(0) != 0);
+    if (!drawing.ok()) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    for (auto _ : state) engine.draw();
+    for (auto _ : state) drawing.draw();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EngineSprites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void BM_DirectQuads(benchmark::State& state) {
-    Workspace work;
-    DirectQuads direct(work.picture(), state.range(0) != 0);
-    if (!direct.ok()) {
-        state.SkipWithError("no SDL renderer");
-        return;
-    }
-    for (auto _ : state) direct.draw();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_DirectQuads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Drawing, EngineScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Drawing, DirectQuads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
