@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <memory>
 
 #include "engine/scene/Node.h"
 
@@ -17,9 +16,9 @@ void ActionRunner::add(Action* action, Node* target, bool paused) {
     assert(action && target);
     Entry* e = find(target);
     if (!e) {
-        e = new Entry{RefPtr<Node>(target), {}, {}, paused};
+        order_.push_back(std::make_unique<Entry>(Entry{RefPtr<Node>(target), {}, {}, paused}));
+        e = order_.back().get();
         entries_[target] = e;
-        order_.push_back(e);
     }
     e->actions.emplace_back(action);
     e->dead.push_back(false);
@@ -84,7 +83,8 @@ void ActionRunner::resume(Node* target) {
 void ActionRunner::update(float dt) {
     ++updating_;
     // Actions added during the pass start stepping next frame.
-    std::vector<Entry*> entries = order_;
+    std::vector<Entry*> entries;
+    for (auto& e : order_) entries.push_back(e.get());
     for (Entry* e : entries) {
         if (e->paused) continue;
         size_t n = e->actions.size();
@@ -103,9 +103,11 @@ void ActionRunner::update(float dt) {
 }
 
 void ActionRunner::sweep() {
-    // Entries released at the end of the sweep may destroy nodes, whose destructors call back here.
+    // Dropping actions and entries may destroy nodes, whose destructors call back here: they find
+    // the runner mid-sweep and leave what they mark to the next one.
+    ++updating_;
     std::vector<std::unique_ptr<Entry>> finished;
-    for (Entry* e : order_) {
+    for (auto& e : order_) {
         for (size_t i = e->actions.size(); i-- > 0;)
             if (e->dead[i]) {
                 e->actions.erase(e->actions.begin() + static_cast<long>(i));
@@ -113,23 +115,24 @@ void ActionRunner::sweep() {
             }
         if (e->actions.empty()) {
             entries_.erase(e->target.get());
-            finished.emplace_back(e);
+            finished.push_back(std::move(e));
         }
     }
-    std::erase_if(order_, [](Entry* e) { return e->actions.empty(); });
-    ++updating_;
+    std::erase(order_, nullptr);
     finished.clear();
     --updating_;
 }
 
 void ActionRunner::clear() {
-    for (Entry* e : order_)
+    for (auto& e : order_)
         for (size_t i = 0; i < e->actions.size(); ++i)
             if (!e->dead[i]) e->actions[i]->stop();
-    std::vector<std::unique_ptr<Entry>> all(order_.begin(), order_.end());
+    std::vector<std::unique_ptr<Entry>> all = std::move(order_);
     order_.clear();
     entries_.clear();
+    ++updating_;
     all.clear();
+    --updating_;
 }
 
 }  // namespace kite

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +36,10 @@ class ActionRunner {
     Entry* find(Node* target) const;
     void sweep();
 
-    std::vector<Entry*> order_;  // targets in the order they first got an action
-    std::unordered_map<Node*, Entry*> entries_;
+    // Targets in the order they first got an action. Entries stay put while the pass runs, so the
+    // pass walks plain pointers to them; they are freed only by a sweep.
+    std::vector<std::unique_ptr<Entry>> order_;
+    std::unordered_map<Node*, Entry*> entries_;  // the same entries by target
     int updating_ = 0;
 };
 

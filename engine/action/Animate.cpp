@@ -1,8 +1,8 @@
 #include "engine/action/Animate.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
 namespace kite {
@@ -17,7 +17,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
 }
 
 Animate* Animate::create(Animation* animation, bool restoreOriginalFrame) {
-    assert(animation);
+    if (refuseNull(animation, "Animate::create")) return nullptr;
     return autoreleasing(new Animate(animation, restoreOriginalFrame));
 }
 

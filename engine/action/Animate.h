@@ -23,6 +23,7 @@ class Animation : public RefCounted {
 // Runs an animation on a Sprite: frame i shows from i × delay.
 class Animate : public TimedAction {
   public:
+    // nullptr (and a log line) for a null animation (its frames were missing).
     static Animate* create(Animation* animation, bool restoreOriginalFrame = false);
     void start(Node* target) override;
     void stop() override;

@@ -1,6 +1,6 @@
 #include "engine/action/CompositeActions.h"
 
-#include <cassert>
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -10,10 +10,9 @@ Sequence* Sequence::create(std::initializer_list<Action*> actions) {
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* s = new Sequence();
-    for (Action* a : actions) {
-        assert(a && "a sequence holds real actions");
-        s->actions_.emplace_back(a);
-    }
+    // A step made from missing content is left out; the rest still run in order.
+    for (Action* a : actions)
+        if (!refuseNull(a, "Sequence::create")) s->actions_.emplace_back(a);
     s->autorelease();
     return s;
 }
@@ -54,7 +53,7 @@ float Sequence::duration() const {
 }
 
 RepeatForever* RepeatForever::create(Action* action) {
-    assert(action);
+    if (refuseNull(action, "RepeatForever::create")) return nullptr;
     auto* r = new RepeatForever();
     r->inner_ = action;
     r->autorelease();

@@ -7,6 +7,7 @@
 namespace kite {
 
 // Runs actions one after another; time left over by one goes to the next in the same frame.
+// Null steps are left out with a log line.
 class Sequence : public Action {
   public:
     static Sequence* create(std::initializer_list<Action*> actions);
@@ -27,6 +28,7 @@ class Sequence : public Action {
 // Restarts its action each time it finishes, for ever.
 class RepeatForever : public Action {
   public:
+    // nullptr (and a log line) for a null action.
     static RepeatForever* create(Action* action);
     void start(Node* target) override;
     float advance(float dt) override;

@@ -32,6 +32,12 @@ void log(const char* format, ...) {
     logLine(buffer);
 }
 
+bool refuseNull(const void* object, const char* call) {
+    if (object) return false;
+    log("%s: given nothing, ignored", call);
+    return true;
+}
+
 LogSink setLogSink(LogSink next) {
     std::lock_guard lock(sinkMutex());
     LogSink previous = std::move(sink());

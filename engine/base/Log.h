@@ -9,6 +9,10 @@ namespace kite {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logLine(std::string_view line);
 
+// Content can be missing, so a call handed null logs one line naming itself and does nothing:
+// `if (refuseNull(child, "Node::addChild")) return;`. True when the object is null.
+bool refuseNull(const void* object, const char* call);
+
 // Where lines go (stderr by default). Returns the previous sink. Tests capture every line through it.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setLogSink(LogSink sink);

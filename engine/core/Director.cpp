@@ -50,12 +50,16 @@ Vec2 Director::windowToDesign(Vec2 pixel) const {
 void Director::frame(double dt, bool draw) {
     if (!animating_) return;
     MainThreadQueue::shared().drain();
-    double step = std::clamp(dt, 0.0, Scheduler::kMaxCatchUp);
-    actions_.update(static_cast<float>(step));
-    scheduler_.tick(step);
-    if (outgoing_) {
-        transitionElapsed_ += static_cast<float>(step);
-        if (transitionElapsed_ >= transitionLength_) finishTransition();
+    if (Scheduler::isUsableStep(dt)) {
+        double step = std::min(dt, Scheduler::kMaxCatchUp);
+        actions_.update(static_cast<float>(step));
+        scheduler_.tick(step);
+        if (outgoing_) {
+            transitionElapsed_ += static_cast<float>(step);
+            if (transitionElapsed_ >= transitionLength_) finishTransition();
+        }
+    } else {
+        log("Director: ignored a frame time of %g s", dt);
     }
     if (draw) drawScene();
     ++frameCount_;
@@ -83,6 +87,7 @@ float Director::transitionProgress() const {
 }
 
 void Director::start(Scene* scene) {
+    if (refuseNull(scene, "Director::start")) return;
     if (running_) {
         replace(scene, 0);
         return;
@@ -170,7 +175,6 @@ void Director::reset() {
     AutoreleasePool::shared().drain();
     store_.reset();
     window_ = design_ = {1067, 640};
-    frameInterval_ = 1.0 / 60;
     animating_ = true;
     frameCount_ = 0;
     audio_ = &silentAudio;

@@ -54,15 +54,14 @@ class Director {
     // A window pixel (origin top left) to the design point under it (origin bottom left).
     Vec2 windowToDesign(Vec2 pixel) const;
 
-    void setFrameInterval(double seconds) { frameInterval_ = seconds; }
-    double frameInterval() const { return frameInterval_; }
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
     // One frame of dt seconds: main-thread work, actions, schedules, the transition, drawing, and
     // the autorelease pool. Does nothing while the frame loop is stopped. A headless run that wants
-    // no picture of this frame passes draw = false.
+    // no picture of this frame passes draw = false. A dt that is NaN, infinite or negative moves
+    // no clock (one log line); the frame still delivers, draws and drains.
     void frame(double dt, bool draw = true);
     uint64_t frameCount() const { return frameCount_; }
     void drawScene();
@@ -99,7 +98,6 @@ class Director {
     std::unique_ptr<KeyValueStore> store_;
 
     Size window_{1067, 640}, design_{1067, 640};
-    double frameInterval_ = 1.0 / 60;
     bool animating_ = true;
     uint64_t frameCount_ = 0;
 

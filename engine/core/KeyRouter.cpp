@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -9,6 +10,7 @@
 namespace kite {
 
 void KeyRouter::add(KeyTarget* target) {
+    if (refuseNull(target, "KeyRouter::add")) return;
     if (!contains(target)) targets_.push_back({target, RefPtr<RefCounted>(target->keyNode())});
 }
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
 #include "engine/core/MainThreadQueue.h"
 
 namespace kite {
 
 void NotificationHub::addObserver(RefCounted* target, const std::string& name, Handler handler) {
-    if (isObserving(target, name)) return;
+    if (refuseNull(target, "NotificationHub::addObserver") || isObserving(target, name)) return;
     observers_.push_back(std::make_shared<Observer>(
         Observer{target, target->aliveToken(), name, std::make_shared<Handler>(std::move(handler))}));
 }

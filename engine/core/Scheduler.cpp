@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/base/Log.h"
+#include "engine/base/RefCounted.h"
+
 namespace kite {
 namespace {
 // Frame times add up in floating point; a timer due within this much of now counts as due.
@@ -59,8 +62,23 @@ void Scheduler::sweep() {
     std::erase_if(timers_, [](const auto& t) { return t->dead; });
 }
 
+bool Scheduler::isUsableStep(double dt) {
+    return std::isfinite(dt) && dt >= 0;
+}
+
+void Scheduler::fire(Timer& timer, float dt) {
+    // The call-back may remove its own node, or replace its own timer: both stay until it returns.
+    RefPtr<RefCounted> keep(timer.target);
+    auto callback = timer.callback;
+    callback(dt);
+}
+
 void Scheduler::tick(double dt) {
-    dt = std::clamp(dt, 0.0, kMaxCatchUp);
+    if (!isUsableStep(dt)) {
+        log("Scheduler: ignored a tick of %g s", dt);
+        return;
+    }
+    dt = std::min(dt, kMaxCatchUp);
     const double end = now_ + dt;
     ++firing_;
 
@@ -76,8 +94,7 @@ void Scheduler::tick(double dt) {
         if (t->dead || t->interval > 0 || isTargetPaused(t->target)) continue;
         t->due = end;
         ++t->fired;
-        auto callback = t->callback;  // the timer may be replaced while it runs
-        callback(static_cast<float>(dt));
+        fire(*t, static_cast<float>(dt));
     }
 
     // Every firing that falls inside this frame, in time order; a timer may fire more than once.
@@ -102,8 +119,7 @@ void Scheduler::tick(double dt) {
         now_ = f.at;
         t->due = f.at + t->interval;
         ++t->fired;
-        auto callback = t->callback;  // the timer may be replaced while it runs
-        callback(static_cast<float>(t->interval));
+        fire(*t, static_cast<float>(t->interval));
     }
     now_ = end;
     --firing_;

@@ -31,7 +31,9 @@ class Scheduler {
     void resumeTarget(RefCounted* target);
     bool isTargetPaused(RefCounted* target) const;
 
+    // A time that is NaN, infinite or negative is ignored with a log line: it would stop the clock.
     void tick(double dt);
+    static bool isUsableStep(double dt);
     double now() const { return now_; }
     void clear();
 
@@ -47,6 +49,7 @@ class Scheduler {
         bool dead = false;
     };
     Timer* find(RefCounted* target, const std::string& key) const;
+    void fire(Timer& timer, float dt);
     void sweep();
 
     std::vector<std::unique_ptr<Timer>> timers_;

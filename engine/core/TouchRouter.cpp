@@ -2,95 +2,73 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+
 namespace kite {
 
 void TouchRouter::sort() {
-    std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler* a, const Handler* b) {
-        if (a->priority != b->priority) return a->priority < b->priority;
-        return a->order > b->order;
+    std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler& a, const Handler& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.id > b.id;
     });
 }
 
 void TouchRouter::add(TouchTarget* target, int priority, bool swallows) {
-    if (contains(target)) return;
-    handlers_.push_back(
-        new Handler{target, RefPtr<RefCounted>(target->touchOwner()), priority, swallows, nextOrder_++});
+    if (refuseNull(target, "TouchRouter::add") || contains(target)) return;
+    handlers_.push_back({target, RefPtr<RefCounted>(target->touchOwner()), priority, swallows, nextId_++});
     sort();
 }
 
 void TouchRouter::remove(TouchTarget* target) {
-    for (size_t i = 0; i < handlers_.size(); ++i) {
-        Handler* h = handlers_[i];
-        if (h->target != target) continue;
-        h->removed = true;
-        handlers_.erase(handlers_.begin() + static_cast<long>(i));
-        std::erase(claimers_, h);
-        if (dispatching_)
-            graveyard_.push_back(h);
-        else
-            delete h;
-        return;
-    }
+    std::erase_if(handlers_, [&](const Handler& h) { return h.target == target; });
+    std::erase_if(claimers_, [&](const Handler& h) { return h.target == target; });
 }
 
 bool TouchRouter::contains(const TouchTarget* target) const {
     return std::any_of(handlers_.begin(), handlers_.end(),
-                       [&](const Handler* h) { return h->target == target; });
+                       [&](const Handler& h) { return h.target == target; });
+}
+
+bool TouchRouter::isRegistered(unsigned long id) const {
+    return std::any_of(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.id == id; });
 }
 
 int TouchRouter::priorityOf(const TouchTarget* target) const {
-    for (const Handler* h : handlers_)
-        if (h->target == target) return h->priority;
+    for (const Handler& h : handlers_)
+        if (h.target == target) return h.priority;
     return 0;
 }
 
 void TouchRouter::setPriority(TouchTarget* target, int priority) {
-    for (Handler* h : handlers_)
-        if (h->target == target) h->priority = priority;
+    for (Handler& h : handlers_)
+        if (h.target == target) h.priority = priority;
     sort();
-}
-
-std::vector<TouchRouter::Handler*> TouchRouter::snapshot() const {
-    return handlers_;
-}
-
-void TouchRouter::endDispatch() {
-    if (--dispatching_) return;
-    for (Handler* h : graveyard_) delete h;
-    graveyard_.clear();
 }
 
 void TouchRouter::began(Vec2 location) {
     if (!enabled_) return;
-    if (touching_) cancelClaims();  // one finger: a new touch replaces a lost one
+    if (touching_) cancelled();  // one finger: a new touch replaces a lost one
     touch_ = {location, location, location};
     touching_ = true;
     claimers_.clear();
-    ++dispatching_;
-    // The snapshot keeps the handler objects alive (graveyard) even if they unregister meanwhile.
-    for (Handler* h : snapshot()) {
-        if (h->removed) continue;
-        RefPtr<RefCounted> keep = h->owner;
-        if (!h->target->onTouchBegan(touch_) || h->removed) continue;
+    // The copy holds every owner, so a handler that unregisters meanwhile stays alive to the end.
+    const std::vector<Handler> handlers = handlers_;
+    for (const Handler& h : handlers) {
+        if (!isRegistered(h.id)) continue;
+        if (!h.target->onTouchBegan(touch_) || !isRegistered(h.id)) continue;
         claimers_.push_back(h);
-        if (h->swallows) break;
+        if (h.swallows) break;
     }
-    endDispatch();
 }
 
 void TouchRouter::tellClaimers(void (TouchTarget::*event)(const Touch&), bool last) {
-    ++dispatching_;
-    std::vector<Handler*> claimers = claimers_;
+    std::vector<Handler> claimers = claimers_;
     if (last) {
         claimers_.clear();
         touching_ = false;
     }
-    for (Handler* h : claimers) {
-        if (h->removed) continue;
-        RefPtr<RefCounted> keep = h->owner;
-        (h->target->*event)(touch_);
-    }
-    endDispatch();
+    for (const Handler& h : claimers)
+        if (isRegistered(h.id)) (h.target->*event)(touch_);
 }
 
 void TouchRouter::moved(Vec2 location) {
@@ -107,20 +85,18 @@ void TouchRouter::ended(Vec2 location) {
     tellClaimers(&TouchTarget::onTouchEnded, true);
 }
 
-void TouchRouter::cancelClaims() {
+void TouchRouter::cancelled() {
+    if (!touching_) return;
     tellClaimers(&TouchTarget::onTouchCancelled, true);
 }
 
 void TouchRouter::setEnabled(bool enabled) {
-    if (!enabled && touching_) cancelClaims();
+    if (!enabled) cancelled();
     enabled_ = enabled;
 }
 
 void TouchRouter::clear() {
-    for (Handler* h : handlers_) delete h;
-    for (Handler* h : graveyard_) delete h;
     handlers_.clear();
-    graveyard_.clear();
     claimers_.clear();
     touching_ = false;
     enabled_ = true;

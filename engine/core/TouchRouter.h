@@ -20,7 +20,9 @@ class TouchTarget {
     virtual bool onTouchBegan(const Touch&) { return false; }
     virtual void onTouchMoved(const Touch&) {}
     virtual void onTouchEnded(const Touch&) {}
-    virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
+    // The touch will not end here (a new first touch replaced it, a transition began): undo what
+    // the begin showed and act on nothing.
+    virtual void onTouchCancelled(const Touch&) {}
     // The object that owns this target, kept alive while it is registered.
     virtual RefCounted* touchOwner() = 0;
 };
@@ -39,6 +41,8 @@ class TouchRouter {
     void began(Vec2 location);
     void moved(Vec2 location);
     void ended(Vec2 location);
+    // The platform took the touch away: claimers hear onTouchCancelled.
+    void cancelled();
     // While disabled (a scene transition) nothing is dispatched; a touch in progress is cancelled.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
@@ -46,29 +50,26 @@ class TouchRouter {
     void clear();
 
   private:
+    // Held by value; dispatch walks a copy, and a copied handler still acts only while a handler
+    // with its id is registered, so handlers may come and go during a dispatch.
     struct Handler {
         TouchTarget* target;
-        RefPtr<RefCounted> owner;
+        RefPtr<RefCounted> owner;  // keeps the target alive while it is registered or dispatched to
         int priority;
         bool swallows;
-        unsigned long order;
-        bool removed = false;
+        unsigned long id;  // also the order of registration
     };
     void sort();
-    std::vector<Handler*> snapshot() const;
-    void cancelClaims();
+    bool isRegistered(unsigned long id) const;
     // Hands the touch to the handlers that claimed it; the last event of a touch ends it first.
     void tellClaimers(void (TouchTarget::*event)(const Touch&), bool last);
-    void endDispatch();
 
-    std::vector<Handler*> handlers_;
-    std::vector<Handler*> claimers_;
-    std::vector<Handler*> graveyard_;  // removed during dispatch; freed afterwards
+    std::vector<Handler> handlers_;
+    std::vector<Handler> claimers_;
     Touch touch_;
     bool touching_ = false;
     bool enabled_ = true;
-    int dispatching_ = 0;
-    unsigned long nextOrder_ = 0;
+    unsigned long nextId_ = 0;
 };
 
 }  // namespace kite

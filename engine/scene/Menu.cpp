@@ -1,6 +1,6 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/scene/MenuButton.h"
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -15,11 +15,12 @@ Menu* Menu::create() {
 
 Menu* Menu::createWith(MenuButton* button) {
     Menu* m = create();
-    if (button) m->addButton(button, 0, button->tag());
+    if (!refuseNull(button, "Menu::createWith")) m->addButton(button, 0, button->tag());
     return m;
 }
 
 void Menu::addButton(MenuButton* button, int z, int tag) {
+    if (refuseNull(button, "Menu::addButton")) return;
     addChild(button, z, tag);
 }
 
@@ -42,29 +43,31 @@ bool Menu::onTouchBegan(const Touch& touch) {
 
 void Menu::onTouchMoved(const Touch& touch) {
     if (!selected_) return;
-    if (buttonAt(touch.location) == selected_)
+    if (buttonAt(touch.location) == selected_.get())
         selected_->select();
     else
         selected_->unselect();
 }
 
 void Menu::onTouchEnded(const Touch& touch) {
-    MenuButton* button = selected_;
-    selected_ = nullptr;
+    RefPtr<MenuButton> button = std::exchange(selected_, {});
     if (!button) return;
     button->unselect();
-    if (buttonAt(touch.location) == button) button->activate();
+    // A button removed meanwhile is no longer found here, so it fires nothing.
+    if (buttonAt(touch.location) == button.get()) button->activate();
 }
 
 void Menu::onTouchCancelled(const Touch&) {
-    if (selected_) selected_->unselect();
-    selected_ = nullptr;
+    restoreSelected();
 }
 
 void Menu::onExit() {
-    if (selected_) selected_->unselect();
-    selected_ = nullptr;
+    restoreSelected();
     Layer::onExit();
+}
+
+void Menu::restoreSelected() {
+    if (RefPtr<MenuButton> button = std::exchange(selected_, {})) button->unselect();
 }
 
 }  // namespace kite

@@ -1,12 +1,12 @@
 #pragma once
 #include "engine/scene/Layer.h"
+#include "engine/scene/MenuButton.h"
 
 namespace kite {
 
-class MenuButton;
-
 // Holds buttons. It takes a touch only while enabled and visible with all its ancestors; a
-// button's call-back fires when a touch that began on it ends on it.
+// button's call-back fires when a touch that began on it ends on it. A cancelled touch restores the
+// pressed button and fires nothing.
 class Menu : public Layer {
   public:
     static constexpr int kDefaultPriority = -128;
@@ -27,7 +27,9 @@ class Menu : public Layer {
   private:
     Menu();
     MenuButton* buttonAt(Vec2 world) const;
-    MenuButton* selected_ = nullptr;
+    void restoreSelected();
+    // Held, not borrowed: the pressed button may be removed while the finger is still down.
+    RefPtr<MenuButton> selected_;
     bool enabled_ = true;
 };
 

@@ -1,11 +1,12 @@
 #include "engine/scene/MenuButton.h"
 
-#include <cassert>
+#include "engine/base/Log.h"
 
 namespace kite {
 
 MenuButton* MenuButton::create(Node* normal, Node* pressed, Callback callback) {
-    assert(normal && "a button needs a picture");
+    // A button needs a picture; one from missing content makes no button.
+    if (refuseNull(normal, "MenuButton::create")) return nullptr;
     auto* b = new MenuButton();
     b->setAnchorPoint({0.5f, 0.5f});
     b->callback_ = std::move(callback);

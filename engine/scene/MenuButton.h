@@ -10,6 +10,7 @@ class MenuButton : public Node {
   public:
     using Callback = std::function<void(Node* sender)>;
     // Both pictures become children of the button; pressed may be null (the normal one stays).
+    // Without a normal picture there is no button: nullptr and a log line.
     static MenuButton* create(Node* normal, Node* pressed, Callback callback);
     const char* typeName() const override { return "MenuButton"; }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/action/Action.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -35,7 +36,7 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    assert(child && "adding a null child");
+    if (refuseNull(child, "Node::addChild")) return;
     assert(!child->parent_ && "a node has one parent");
     assert(child != this);
     child->retain();
@@ -59,14 +60,15 @@ void Node::detachChild(Node* child, bool cleanup, bool erase) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
+    if (refuseNull(child, "Node::removeChild") || child->parent_ != this) return;
     // The child may be the node whose call-back is running; keep it alive until we are done.
     RefPtr<Node> keep(child);
     detachChild(child, cleanup, true);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    removeChild(childByTag(tag), cleanup);
+    // No child with the tag is a question answered, not a null handed in.
+    if (Node* child = childByTag(tag)) removeChild(child, cleanup);
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -91,7 +93,7 @@ Node* Node::childByTag(int tag) const {
 }
 
 void Node::reorderChild(Node* child, int z) {
-    if (!child || child->parent_ != this) return;
+    if (refuseNull(child, "Node::reorderChild") || child->parent_ != this) return;
     std::erase(children_, child);
     insertChild(child, z);
 }
@@ -166,7 +168,7 @@ void Node::cleanup() {
 }
 
 Action* Node::runAction(Action* action) {
-    assert(action);
+    if (refuseNull(action, "Node::runAction")) return nullptr;
     Director::shared().actions().add(action, this, !running_);
     return action;
 }
@@ -175,6 +177,7 @@ void Node::stopAllActions() {
     Director::shared().actions().removeAll(this);
 }
 void Node::stopAction(Action* action) {
+    if (refuseNull(action, "Node::stopAction")) return;
     Director::shared().actions().remove(action);
 }
 void Node::stopActionByTag(int tag) {

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+
 namespace kite {
 
+ScrollView* ScrollView::create(Size viewSize) {
+    return create(viewSize, Node::create());
+}
+
 ScrollView* ScrollView::create(Size viewSize, Node* container) {
+    if (refuseNull(container, "ScrollView::create")) container = Node::create();
     auto* v = new ScrollView();
     v->viewSize_ = viewSize;
     v->Node::setContentSize(viewSize);
-    v->container_ = container ? container : Node::create();
+    v->container_ = container;
     v->container_->setAnchorPoint({0, 0});
     v->container_->setPosition(0, 0);
     v->addChild(v->container_);

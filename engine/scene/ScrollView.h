@@ -17,7 +17,9 @@ class ScrollViewDelegate {
 class ScrollView : public Layer {
   public:
     static constexpr int kPriority = 0;
-    static ScrollView* create(Size viewSize, Node* container = nullptr);
+    // With an empty container of its own, or with the one given (null: one line, an empty one).
+    static ScrollView* create(Size viewSize);
+    static ScrollView* create(Size viewSize, Node* container);
     const char* typeName() const override { return "ScrollView"; }
 
     Node* container() const { return container_; }

@@ -8,7 +8,6 @@
 bool AppDelegate::onLaunch() {
     kite::Director& d = kite::Director::shared();
     kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
-    d.setFrameInterval(1.0 / 60);
     d.setDesignResolution({1067, 640});  // shown whole, letterboxed where the aspect differs
     d.files().setSearchPaths({"hd"});
     QM_App::share();

@@ -43,6 +43,10 @@ void QM_Eday::onTouchEnded(const kite::Touch& touch) {
     bsp_touch::ended(this, {kCollectTag}, touch.location, [this](int) { getReward(); });
 }
 
+void QM_Eday::onTouchCancelled(const kite::Touch&) {
+    bsp_touch::cancelled(this, {kCollectTag});  // a lost finger collects nothing
+}
+
 void QM_Eday::getReward() {
     kite::log("getReward");
     QM_App* app = QM_App::share();

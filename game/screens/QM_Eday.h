@@ -18,6 +18,7 @@ class QM_Eday : public QM_Screen {
 
     bool onTouchBegan(const kite::Touch& touch) override;
     void onTouchEnded(const kite::Touch& touch) override;
+    void onTouchCancelled(const kite::Touch& touch) override;
 
     kite::Sprite* panel = nullptr;
 

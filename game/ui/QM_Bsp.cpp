@@ -37,3 +37,13 @@ void bsp_touch::began(kite::Node* dialog, std::initializer_list<int> tags, kite:
         }
     }
 }
+
+void bsp_touch::release(QM_Bsp* button) {
+    button->setColor({255, 255, 255});
+    button->pressed = false;
+}
+
+void bsp_touch::cancelled(kite::Node* dialog, std::initializer_list<int> tags) {
+    for (int tag : tags)
+        if (QM_Bsp* b = button(dialog, tag); b && b->pressed) release(b);
+}

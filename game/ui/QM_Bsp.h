@@ -24,14 +24,18 @@ class QM_Bsp : public kite::Sprite {
 
 // The pressable-sprite touch pattern shared by the dialogs: on begin every visible button under the
 // finger is pressed and darkened; on end each pressed one is restored and, if the finger is still
-// on it, its action runs. The dialog claims every touch either way.
+// on it, its action runs; a cancelled touch restores them and runs nothing. The dialog claims every
+// touch either way.
 namespace bsp_touch {
 void began(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point);
 // Calls action(tag) for each button released where it was pressed.
 template <class Action>
 void ended(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point, Action action);
+void cancelled(kite::Node* dialog, std::initializer_list<int> tags);
 bool contains(kite::Node* button, kite::Vec2 point);
 QM_Bsp* button(kite::Node* dialog, int tag);
+// White again and no longer pressed.
+void release(QM_Bsp* button);
 }  // namespace bsp_touch
 
 template <class Action>
@@ -39,8 +43,7 @@ void bsp_touch::ended(kite::Node* dialog, std::initializer_list<int> tags, kite:
     for (int tag : tags) {
         QM_Bsp* b = button(dialog, tag);
         if (!b || !b->pressed) continue;
-        b->setColor({255, 255, 255});
-        b->pressed = false;
+        release(b);
         if (b->isVisible() && contains(b, point)) action(tag);
     }
 }
