@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/action/TimedActions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -99,6 +101,73 @@ TEST_F(SchedulerTest, RemovalWithCleanupStopsSchedules) {
     int after = fired;
     h.advanceFrames(10);
     EXPECT_EQ(fired, after);
+}
+
+// A node whose timer removes it from its parent, then still counts on its own members.
+class SelfRemover : public Node {
+  public:
+    static SelfRemover* create() { return autoreleasing(new SelfRemover()); }
+    int firedAfterRemoval = 0;
+    void start() {
+        schedule("go", 0.01f, [this](float) {
+            removeFromParent(true);
+            ++firedAfterRemoval;  // the node must still be alive here
+        });
+    }
+};
+
+TEST_F(SchedulerTest, ATimerMayRemoveItsOwnNodeOrASiblingDueInTheSameFrame) {
+    SelfRemover* self = SelfRemover::create();
+    scene->addChild(self);
+    self->start();
+    auto alive = self->aliveToken();
+    h.advanceFrames(2);
+    EXPECT_FALSE(alive->load()) << "freed once its timer returned";
+    EXPECT_TRUE(scene->children().empty());
+
+    Node* remover = Node::create();
+    Node* victim = Node::create();
+    scene->addChild(remover);
+    scene->addChild(victim);
+    int victimFired = 0;
+    remover->schedule("remove", 0.01f, [&](float) { scene->removeChild(victim, true); });
+    victim->schedule("due", 0.01f, [&](float) { ++victimFired; });  // due at the same instant, later
+    auto victimAlive = victim->aliveToken();
+    h.advanceFrames(1);
+    EXPECT_FALSE(victimAlive->load());
+    EXPECT_EQ(victimFired, 0) << "a removed node's timers fire no more, even within the frame";
+}
+
+// A frame time the clock cannot use moves no clock: timers keep their rate, actions their pace.
+TEST_F(SchedulerTest, AFrameTimeThatIsNaNInfiniteOrNegativeIsIgnored) {
+    const double bad[] = {std::nan(""), INFINITY, -INFINITY, -1.0 / 60, -1e30};
+    const struct {
+        const char* entry;
+        const char* logs;
+        std::function<void(double)> feed;
+    } entries[] = {
+        {"director", "Director: ignored a frame time", [&](double dt) { h.director().frame(dt); }},
+        {"scheduler", "Scheduler: ignored a tick", [&](double dt) { h.director().scheduler().tick(dt); }},
+    };
+    for (const auto& e : entries)
+        for (double dt : bad) {
+            SCOPED_TRACE(std::string(e.entry) + " " + std::to_string(dt));
+            Node* node = Node::create();
+            scene->addChild(node);
+            int fired = 0;
+            node->schedule("t", 0.01f, [&](float) { ++fired; });
+            node->runAction(MoveBy::create(1.f, {60, 0}));
+            h.log.clear();
+            h.advanceFrames(30);
+            e.feed(dt);
+            h.advanceFrames(30);
+            EXPECT_EQ(fired, 100);
+            EXPECT_FLOAT_EQ(node->position().x, 60.f);
+            EXPECT_EQ(h.log.count(e.logs), 1u);
+            h.advanceFrames(60);
+            EXPECT_EQ(fired, 200) << "and so on";
+            scene->removeChild(node, true);
+        }
 }
 
 }  // namespace

@@ -143,6 +143,103 @@ TEST_F(TouchTest, MenuFiresOnlyForATouchThatBeganAndEndedOnItsButton) {
     EXPECT_EQ(presses, 2) << "left and came back";
 }
 
+// A button with a normal and a pressed picture, 100 × 50 centred at the point, in a menu in a
+// layer of the scene; the fixture's button() has no pressed picture to show a restore.
+struct PressedButton {
+    Layer* layer;
+    Menu* menu;
+    MenuButton* button;
+    RefPtr<Node> normal;  // held apart from the button: its visibility shows the restore
+};
+
+PressedButton makePressable(Scene* scene, Vec2 at, int* presses) {
+    auto* normal = ColorLayer::create({255, 0, 0, 255}, {100, 50});
+    auto* pressed = ColorLayer::create({128, 0, 0, 255}, {100, 50});
+    auto* b = MenuButton::create(normal, pressed, [presses](Node*) { ++*presses; });
+    b->setPosition(at);
+    Menu* m = Menu::createWith(b);
+    Layer* layer = Layer::create();
+    layer->addChild(m);
+    scene->addChild(layer);
+    return {layer, m, b, RefPtr<Node>(normal)};
+}
+
+TEST_F(TouchTest, RemovingAPressedButtonItsMenuOrItsLayerMidTouchFiresNothing) {
+    const struct {
+        const char* removed;
+        std::function<void(PressedButton&)> remove;
+    } cases[] = {
+        {"the button", [](PressedButton& p) { p.menu->removeChild(p.button, true); }},
+        {"its menu", [](PressedButton& p) { p.layer->removeChild(p.menu, true); }},
+        {"its layer", [](PressedButton& p) { p.layer->removeFromParent(true); }},
+    };
+    const Vec2 at{200, 200};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        int presses = 0;
+        PressedButton p = makePressable(scene, at, &presses);
+        h.press(at);
+        ASSERT_FALSE(p.normal->isVisible()) << "the pressed picture shows";
+        c.remove(p);
+        h.advanceFrames(1);  // the pool lets go of whatever nothing holds any more
+        h.move({201, 201});
+        h.move(at);
+        h.release(at);
+        h.advanceFrames(1);
+        EXPECT_EQ(presses, 0);
+        EXPECT_TRUE(p.normal->isVisible()) << "the button shows its normal picture again";
+        scene->removeAllChildren(true);
+    }
+}
+
+TEST_F(TouchTest, ACancelledTouchOnAMenuButtonRestoresItAndFiresNothing) {
+    const struct {
+        const char* cause;
+        std::function<void(testkit::Harness&)> cancel;
+    } cases[] = {
+        {"a new first touch off the button",
+         [](testkit::Harness& h) {
+             h.press({600, 600});
+         }},
+        {"a screen transition", [](testkit::Harness& h) { h.director().replace(Scene::create(), 0.5f); }},
+        {"the platform", [](testkit::Harness& h) { h.cancel(); }},
+    };
+    const Vec2 at{200, 200};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        Scene* fresh = Scene::create();
+        h.director().replace(fresh, 0);
+        int presses = 0;
+        PressedButton p = makePressable(fresh, at, &presses);
+        h.press(at);
+        ASSERT_FALSE(p.normal->isVisible());
+        c.cancel(h);
+        EXPECT_TRUE(p.normal->isVisible()) << "restored at the cancel";
+        h.release(at);
+        EXPECT_EQ(presses, 0);
+        h.advanceSeconds(1);  // any transition is over before the next case
+    }
+}
+
+TEST_F(TouchTest, ALayerThatHandlesNoCancelHearsNoEndWhenItsTouchIsCancelled) {
+    struct EndsOnly : Layer {
+        int ends = 0;
+        bool onTouchBegan(const Touch&) override { return true; }
+        void onTouchEnded(const Touch&) override { ++ends; }
+    };
+    RefPtr<EndsOnly> layer = RefPtr<EndsOnly>::adopt(new EndsOnly());
+    layer->setTouchEnabled(true);
+    scene->addChild(layer.get());
+    h.press({1, 1});
+    h.cancel();
+    h.press({1, 1});
+    h.director().touches().setEnabled(false);
+    h.director().touches().setEnabled(true);
+    EXPECT_EQ(layer->ends, 0);
+    h.tap({1, 1});
+    EXPECT_EQ(layer->ends, 1) << "an ordinary touch still ends";
+}
+
 TEST_F(TouchTest, AHiddenAncestorOrADisabledMenuTakesNoTouch) {
     int presses = 0;
     Node* holder = Node::create();

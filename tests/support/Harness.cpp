@@ -142,6 +142,9 @@ void Harness::tap(Vec2 p) {
     press(p);
     release(p);
 }
+void Harness::cancel() {
+    director().touches().cancelled();
+}
 void Harness::keyBack() {
     director().keys().back();
 }
@@ -156,6 +159,21 @@ Node* Harness::find(std::initializer_list<int> tags) const {
         n = n->childByTag(tag);
     }
     return n;
+}
+
+std::vector<Node*> Harness::allNodes() const {
+    std::vector<Node*> out;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        out.push_back(n);
+        for (Node* c : n->children()) walk(c);
+    };
+    if (Node* root = Director::shared().runningScene()) walk(root);
+    return out;
+}
+
+Vec2 Harness::centreOf(const Node* node) {
+    Size s = node->contentSize();
+    return node->convertToWorld({s.width / 2, s.height / 2});
 }
 
 std::vector<Node*> Harness::visibleNodes() const {

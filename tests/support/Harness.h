@@ -12,10 +12,10 @@
 #include "engine/core/Director.h"
 #include "engine/platform/JavaSide.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/scene/Node.h"
 
 namespace kite {
 class KeyValueStore;
-class Node;
 }  // namespace kite
 
 namespace kite::testkit {
@@ -87,11 +87,24 @@ class Harness {
     void move(Vec2 p);
     void release(Vec2 p);
     void tap(Vec2 p);
+    // The platform takes the finger away (the touch is cancelled, not ended).
+    void cancel();
     void keyBack();
     void keyMenu();
 
     // A node of the running scene by a path of tags (each step a child with that tag).
     Node* find(std::initializer_list<int> tags) const;
+    // The first node of type T in the running scene, depth first; nullptr when there is none.
+    template <class T>
+    T* first() const {
+        for (Node* n : allNodes())
+            if (auto* found = dynamic_cast<T*>(n)) return found;
+        return nullptr;
+    }
+    // Every node of the running scene, depth first.
+    std::vector<Node*> allNodes() const;
+    // The design point at the middle of the node's content.
+    static Vec2 centreOf(const Node* node);
     // Every node of the running scene that is drawn (visible with all its ancestors).
     std::vector<Node*> visibleNodes() const;
     // Every visible label's text, in tree order.
