@@ -29,12 +29,15 @@ class Probe : public Layer {
         if (onBegan) onBegan();
         return claim_;
     }
-    void onTouchMoved(const Touch&) override { log_->push_back(name_ + ":moved"); }
+    void onTouchMoved(const Touch&) override {
+        log_->push_back(name_ + ":moved");
+        if (onMoved) onMoved();
+    }
     void onTouchEnded(const Touch&) override { log_->push_back(name_ + ":ended"); }
     void onTouchCancelled(const Touch&) override { log_->push_back(name_ + ":cancelled"); }
     void onKeyBack() override { log_->push_back(name_ + ":back"); }
     void onKeyMenu() override { log_->push_back(name_ + ":menu"); }
-    std::function<void()> onBegan;
+    std::function<void()> onBegan, onMoved;
 
   private:
     std::vector<std::string>* log_ = nullptr;
@@ -102,6 +105,16 @@ TEST_F(TouchTest, HandlersMayUnregisterThemselvesOrOthersDuringDispatch) {
     log.clear();
     h.tap({1, 1});
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TouchTest, AClaimerUnregisteredByAnotherDuringAMoveHearsNothingMore) {
+    Probe* first = probe("first", 0, false);
+    Probe* second = probe("second", 1, false);
+    first->onMoved = [&] { second->removeFromParent(true); };
+    h.press({1, 1});
+    h.move({2, 2});
+    h.release({2, 2});
+    EXPECT_EQ(log, (Log{"first:began", "second:began", "first:moved", "first:ended"}));
 }
 
 TEST_F(TouchTest, AHandlerRemovedFromTheTreeDuringDispatchIsSafe) {
