@@ -119,6 +119,7 @@ class SelfRemover : public Node {
 TEST_F(SchedulerTest, ATimerMayRemoveItsOwnNodeOrASiblingDueInTheSameFrame) {
     SelfRemover* self = SelfRemover::create();
     scene->addChild(self);
+    h.advanceFrames(1);  // the pool lets go: the scene holds the only reference
     self->start();
     auto alive = self->aliveToken();
     h.advanceFrames(2);
