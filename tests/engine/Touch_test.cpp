@@ -107,6 +107,20 @@ TEST_F(TouchTest, HandlersMayUnregisterThemselvesOrOthersDuringDispatch) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TouchTest, HandlersRegisteredDuringABeginHearFromTheNextTouchOn) {
+    probe("later", 5, false, false);
+    Probe* host = probe("host", 0, false, false);
+    host->onBegan = [&] {
+        host->onBegan = nullptr;
+        for (int i = 0; i < 20; ++i) probe("new" + std::to_string(i), i % 2 ? -1 : 1, false, false);
+    };
+    h.tap({1, 1});
+    EXPECT_EQ(log, (Log{"host:began", "later:began"}));
+    log.clear();
+    h.tap({1, 1});
+    EXPECT_EQ(log.size(), 22u);
+}
+
 TEST_F(TouchTest, AClaimerUnregisteredByAnotherDuringAMoveHearsNothingMore) {
     Probe* first = probe("first", 0, false);
     Probe* second = probe("second", 1, false);
