@@ -337,6 +337,7 @@ TEST_F(SavedProgressTest, AMarkerWithoutTheDefaultsIsAFirstStart) {
 }
 
 TEST_F(SavedProgressTest, AskingForASaveWritesNothing) {
+    store();  // an empty save folder
     EXPECT_FALSE(app_()->isHaveSaveFile());
     EXPECT_FALSE(app_()->isHaveSaveFile()) << "the answer stays no until the defaults are written";
     EXPECT_FALSE(store().has("isHaveSaveFileXml"));
