@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -63,10 +65,8 @@ std::string columnString(sqlite3_stmt* statement, int column) {
     return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
 }
 
-// Runs one statement to the end; the first column of its first row goes to firstValue, and the
-// column `other` of that row to otherValue.
-int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr, int other = 0,
-        std::string* otherValue = nullptr) {
+// Runs one statement to the end; the first column of its first row goes to firstValue.
+int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     const Statement statement(raw);
@@ -74,7 +74,6 @@ int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr, int oth
     bool first = true;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         if (first && firstValue) *firstValue = columnString(statement.get(), 0);
-        if (first && otherValue) *otherValue = columnString(statement.get(), other);
         first = false;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -106,6 +105,45 @@ std::uintmax_t sizeOf(const std::string& path) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     return ec ? 0 : size;
+}
+
+// SQLite ignores a write-ahead log whose header or first page fails its checksum, without a word.
+// This reads the log the same way, so a damaged one can be reported; commits that a kill left
+// unfinished at its end are not damage.
+bool walIsDamaged(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() <= kWalHeaderBytes) return false;  // no page was ever logged
+    const auto word = [&](std::size_t at, bool bigEndian) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at + (bigEndian ? i : 3 - i)]);
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    const std::uint32_t magic = word(0, true);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return true;
+    const bool bigEndian = magic & 1;
+    std::uint32_t sum[2] = {0, 0};
+    const auto add = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += 8) {
+            sum[0] += word(at, bigEndian) + sum[1];
+            sum[1] += word(at + 4, bigEndian) + sum[0];
+        }
+    };
+    add(0, 24);
+    if (sum[0] != word(24, true) || sum[1] != word(28, true)) return true;
+    std::uint32_t pageSize = word(8, true);
+    if (pageSize == 1) pageSize = 65536;  // the one size that does not fit 16 bits
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return true;
+    constexpr std::size_t kFrameHeader = 24;
+    if (bytes.size() < kWalHeaderBytes + kFrameHeader + pageSize) return false;  // a torn first write
+    const std::size_t frame = kWalHeaderBytes;
+    if (word(frame + 8, true) != word(16, true) || word(frame + 12, true) != word(20, true)) return true;
+    add(frame, frame + 8);
+    add(frame + kFrameHeader, frame + kFrameHeader + pageSize);
+    return sum[0] != word(frame + 16, true) || sum[1] != word(frame + 20, true);
 }
 
 // A "file:" name for SQLite's URI parser: only the characters it reads specially are escaped.
@@ -159,6 +197,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     store->path_ = path;
     // A clean close folds the log into the file and removes it: one left over is an interrupted run.
     const std::uintmax_t walBytes = sizeOf(path + "-wal");
+    bool walDamaged = walIsDamaged(path + "-wal");
     const std::uintmax_t journalBytes = sizeOf(path + "-journal");
     Outcome outcome = store->attach();
     if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
@@ -180,6 +219,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
         store->close();
         const std::optional<std::string> aside = moveAside(path);
         if (!aside) return nullptr;
+        walDamaged = false;  // the log went aside with its file
         log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path.c_str(),
             outcome.why.c_str(), aside->c_str());
         outcome = store->attach();
@@ -191,15 +231,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     if (journalBytes > 0 && sizeOf(path + "-journal") == 0)
         log("store: %s-journal of an interrupted write was discarded; the save is as last committed",
             path.c_str());
-    // SQLite drops a log whose header or first page fails its checksum without a word: a log that held
-    // pages but yields none was damaged.
-    if (walBytes > kWalHeaderBytes) {
-        std::string frames;
-        if (run(store->db_, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, 1, &frames) == SQLITE_OK &&
-            frames == "0")
-            log("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
-                path.c_str());
-    }
+    if (walDamaged)
+        log("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
+            path.c_str());
     return store;
 }
 
