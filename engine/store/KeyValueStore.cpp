@@ -5,9 +5,13 @@
 
 #include <cassert>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -22,11 +26,17 @@ struct KeyValueStore::Outcome {
     enum Health { kHealthy, kDamaged, kUnavailable };
     Health health = kHealthy;
     std::string why;
+    int code = SQLITE_OK;  // SQLite's primary result code
 
     static Outcome fromSqlite(sqlite3* db, int rc, const char* step) {
         const int primary = rc & 0xff;
         const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-        return {damaged ? kDamaged : kUnavailable, std::string(step) + ": " + sqlite3_errmsg(db)};
+        return {damaged ? kDamaged : kUnavailable, std::string(step) + ": " + sqlite3_errmsg(db), primary};
+    }
+    // The file is there but this process may not write next to it.
+    bool cannotWrite() const {
+        return health == kUnavailable &&
+               (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM);
     }
 };
 
@@ -88,6 +98,69 @@ int moveNoReplace(const std::string& from, const std::string& to) {
 // SQLite keeps a database's recent commits and its shared index next to it under these suffixes.
 constexpr const char* kFileSuffixes[] = {"", "-wal", "-shm"};
 
+// A write-ahead log holds a 32-byte header before its first page.
+constexpr std::uintmax_t kWalHeaderBytes = 32;
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// SQLite ignores a write-ahead log whose header or first page fails its checksum, without a word.
+// This reads the log the same way, so a damaged one can be reported; commits that a kill left
+// unfinished at its end are not damage.
+bool walIsDamaged(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() <= kWalHeaderBytes) return false;  // no page was ever logged
+    const auto word = [&](std::size_t at, bool bigEndian) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at + (bigEndian ? i : 3 - i)]);
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    const std::uint32_t magic = word(0, true);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return true;
+    const bool bigEndian = magic & 1;
+    std::uint32_t sum[2] = {0, 0};
+    const auto add = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += 8) {
+            sum[0] += word(at, bigEndian) + sum[1];
+            sum[1] += word(at + 4, bigEndian) + sum[0];
+        }
+    };
+    add(0, 24);
+    if (sum[0] != word(24, true) || sum[1] != word(28, true)) return true;
+    std::uint32_t pageSize = word(8, true);
+    if (pageSize == 1) pageSize = 65536;  // the one size that does not fit 16 bits
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return true;
+    constexpr std::size_t kFrameHeader = 24;
+    if (bytes.size() < kWalHeaderBytes + kFrameHeader + pageSize) return false;  // a torn first write
+    const std::size_t frame = kWalHeaderBytes;
+    if (word(frame + 8, true) != word(16, true) || word(frame + 12, true) != word(20, true)) return true;
+    add(frame, frame + 8);
+    add(frame + kFrameHeader, frame + kFrameHeader + pageSize);
+    return sum[0] != word(frame + 16, true) || sum[1] != word(frame + 20, true);
+}
+
+// A "file:" name for SQLite's URI parser: only the characters it reads specially are escaped.
+std::string uriOf(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
 // Moves the database and its companions to "<path>.corrupt-<unix time>[.<n>]", the first name of
 // which no file exists yet. Returns that name, or nothing (logged) if the files cannot be moved.
 std::optional<std::string> moveAside(const std::string& path) {
@@ -122,11 +195,31 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->path_ = path;
+    // A clean close folds the log into the file and removes it: one left over is an interrupted run.
+    const std::uintmax_t walBytes = sizeOf(path + "-wal");
+    bool walDamaged = walIsDamaged(path + "-wal");
+    const std::uintmax_t journalBytes = sizeOf(path + "-journal");
     Outcome outcome = store->attach();
+    if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
+        outcome = {Outcome::kUnavailable, "the file is read-only", SQLITE_READONLY};
+    if (outcome.cannotWrite() && sizeOf(path) > 0) {
+        store->close();
+        outcome = store->attachReadOnly();
+        if (outcome.health == Outcome::kHealthy) {
+            log("store: %s cannot be written here (%s); the saved progress loads, new progress cannot be "
+                "kept",
+                path.c_str(), outcome.why.c_str());
+            if (walBytes > kWalHeaderBytes)
+                log("store: %s-wal cannot be read without writing; its latest writes are not loaded",
+                    path.c_str());
+            return store;
+        }
+    }
     if (outcome.health == Outcome::kDamaged) {
         store->close();
         const std::optional<std::string> aside = moveAside(path);
         if (!aside) return nullptr;
+        walDamaged = false;  // the log went aside with its file
         log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path.c_str(),
             outcome.why.c_str(), aside->c_str());
         outcome = store->attach();
@@ -135,7 +228,31 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
         log("store: cannot open %s: %s", path.c_str(), outcome.why.c_str());
         return nullptr;
     }
+    if (journalBytes > 0 && sizeOf(path + "-journal") == 0)
+        log("store: %s-journal of an interrupted write was discarded; the save is as last committed",
+            path.c_str());
+    if (walDamaged)
+        log("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
+            path.c_str());
     return store;
+}
+
+KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
+    values_.clear();
+    readOnly_ = true;
+    // Without write access SQLite cannot make the shared index a log needs; "immutable" reads the
+    // file alone, which is all a read-only folder can hold safely.
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        close();
+        const std::string uri = uriOf(path_, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) continue;
+        std::string verdict;
+        if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK) continue;
+        if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+        return load();
+    }
+    return Outcome::fromSqlite(db_, sqlite3_errcode(db_), "read-only open");
 }
 
 KeyValueStore::Outcome KeyValueStore::attach() {
@@ -188,12 +305,20 @@ KeyValueStore::Outcome KeyValueStore::load() {
     int unknown = 0;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         std::string key = columnString(rows.get(), 0);
-        switch (sqlite3_column_int(rows.get(), 1)) {
+        const int type = sqlite3_column_int(rows.get(), 1);
+        // A number whose value is not a whole number (edited by hand, or by another program) is kept
+        // as its text, so the game sees it is not what it wrote.
+        if ((type == kStoredInt || type == kStoredBool) &&
+            sqlite3_column_type(rows.get(), 2) != SQLITE_INTEGER) {
+            values_[std::move(key)] = columnString(rows.get(), 2);
+            continue;
+        }
+        switch (type) {
             case kStoredInt:
-                values_[std::move(key)] = sqlite3_column_int(rows.get(), 2);
+                values_[std::move(key)] = static_cast<std::int64_t>(sqlite3_column_int64(rows.get(), 2));
                 break;
             case kStoredBool:
-                values_[std::move(key)] = sqlite3_column_int(rows.get(), 2) != 0;
+                values_[std::move(key)] = sqlite3_column_int64(rows.get(), 2) != 0;
                 break;
             case kStoredString:
                 values_[std::move(key)] = columnString(rows.get(), 2);
@@ -224,18 +349,31 @@ KeyValueStore::~KeyValueStore() {
 }
 
 int KeyValueStore::getInt(const std::string& key) const {
+    const std::int64_t value = getInt64(key);
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+std::int64_t KeyValueStore::getInt64(const std::string& key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return 0;
-    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&it->second)) return *i;
     if (const bool* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
     return 0;
+}
+
+std::optional<KeyValueStore::Type> KeyValueStore::typeOf(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (std::holds_alternative<std::int64_t>(it->second)) return Type::kInt;
+    if (std::holds_alternative<bool>(it->second)) return Type::kBool;
+    return Type::kString;
 }
 
 bool KeyValueStore::getBool(const std::string& key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return false;
     if (const bool* b = std::get_if<bool>(&it->second)) return *b;
-    if (const int* i = std::get_if<int>(&it->second)) return *i != 0;
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&it->second)) return *i != 0;
     return false;
 }
 
@@ -251,7 +389,7 @@ bool KeyValueStore::has(const std::string& key) const {
 }
 
 void KeyValueStore::setInt(const std::string& key, int value) {
-    stage(key, value);
+    stage(key, static_cast<std::int64_t>(value));
 }
 void KeyValueStore::setBool(const std::string& key, bool value) {
     stage(key, value);
@@ -280,16 +418,25 @@ bool KeyValueStore::endBatch() {
     return flush();
 }
 
+KeyValueStore::Batch::Batch(KeyValueStore* store) : store_(store) {
+    if (store_) store_->beginBatch();
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (store_) store_->endBatch();
+}
+
 bool KeyValueStore::commit() {
     if (pending_.empty()) return true;
+    if (readOnly_) return false;  // said once, when the store was opened
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         const std::string& key = it->first;
         const Value& value = it->second;
         rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (const int* i = std::get_if<int>(&value)) {
+        if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
             if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredInt);
-            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *i);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, *i);
         } else if (const bool* b = std::get_if<bool>(&value)) {
             if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStoredBool);
             if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *b ? 1 : 0);
@@ -303,6 +450,7 @@ bool KeyValueStore::commit() {
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
     }
+    if (rc == SQLITE_OK && commitHook_) commitHook_();
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         pending_.clear();

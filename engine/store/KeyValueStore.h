@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -11,20 +14,28 @@ namespace kite {
 
 // The persistent key-value store: one SQLite database file. Values are typed (int, bool, string);
 // a missing key reads as 0 / false / "". Writes are staged in memory and each flush() commits them
-// in one transaction before it returns. Between beginBatch() and endBatch() flushes are deferred and
-// endBatch() commits everything in one transaction.
+// in one transaction before it returns. While a Batch is alive flushes are deferred, and the
+// outermost Batch commits everything in one transaction when it ends.
 class KeyValueStore {
   public:
+    enum class Type { kInt, kBool, kString };
+
     // Opens (or creates) the database at path. A file that is not a healthy database is moved aside
-    // as "<path>.corrupt-<time>" (never overwritten), logged, and a fresh store is started.
-    // Returns nullptr only if no store can be made at all (the directory is unwritable).
+    // as "<path>.corrupt-<time>" (never overwritten), logged, and a fresh store is started. A healthy
+    // file that cannot be written (a read-only folder) is opened read-only, logged: what it holds
+    // loads, and no flush succeeds. Returns nullptr only if no store can be made at all.
     static std::unique_ptr<KeyValueStore> open(const std::string& path);
     ~KeyValueStore();
 
+    // Numbers keep all 64 bits they were stored with; getInt reads one that does not fit an int as 0,
+    // like anything else that is not a number. Numbers and flags read as each other.
     int getInt(const std::string& key) const;
+    std::int64_t getInt64(const std::string& key) const;
     bool getBool(const std::string& key) const;
     std::string getString(const std::string& key) const;
     bool has(const std::string& key) const;
+    // How the value under key was stored, or nothing when the key is missing.
+    std::optional<Type> typeOf(const std::string& key) const;
 
     void setInt(const std::string& key, int value);
     void setBool(const std::string& key, bool value);
@@ -35,15 +46,34 @@ class KeyValueStore {
     void beginBatch();
     bool endBatch();
 
+    // Makes every write between its construction and its end one transaction: flushes inside it are
+    // deferred, nested batches join the outermost, whose end commits (a failed commit is logged).
+    // A null store makes it do nothing, so callers need not check for one.
+    class Batch {
+      public:
+        explicit Batch(KeyValueStore* store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        KeyValueStore* store_;
+    };
+
+    bool readOnly() const { return readOnly_; }
     const std::string& path() const { return path_; }
 
+    // Runs just before each transaction is committed; tests stop the process there.
+    void setCommitHook(std::function<void()> hook) { commitHook_ = std::move(hook); }
+
   private:
-    using Value = std::variant<int, bool, std::string>;
+    using Value = std::variant<std::int64_t, bool, std::string>;
     struct Outcome;
     KeyValueStore() = default;
     KeyValueStore(const KeyValueStore&) = delete;  // owns the connection
     KeyValueStore& operator=(const KeyValueStore&) = delete;
     Outcome attach();
+    Outcome attachReadOnly();
     Outcome load();
     void close();
     void stage(const std::string& key, Value value);
@@ -55,6 +85,8 @@ class KeyValueStore {
     std::map<std::string, Value> values_;   // everything committed or staged
     std::map<std::string, Value> pending_;  // staged, not yet committed
     int batchDepth_ = 0;
+    bool readOnly_ = false;
+    std::function<void()> commitHook_;
 };
 
 }  // namespace kite

@@ -5,7 +5,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "game/state/QM_App.h"
-#include "game/state/SaveKeys.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/QM_Bsp.h"
 
 QM_Eday* QM_Eday::createNode() {
@@ -47,18 +47,23 @@ void QM_Eday::onTouchCancelled(const kite::Touch&) {
     bsp_touch::cancelled(this, {kCollectTag});  // a lost finger collects nothing
 }
 
+// Paying and advancing the cycle are one transaction: a reward is never paid without the cycle
+// moving on, nor the cycle moved on without paying.
 void QM_Eday::getReward() {
     kite::log("getReward");
     QM_App* app = QM_App::share();
-    app->gold += dailyRewardTable[app->rewardIndex];
-    app->saveInfoData(6);
-    if (app->rewardIndex == 0) {
-        app->firstDay = false;
-        app->saveGameData_bool("game_first_day", app->firstDay);
+    {
+        QM_App::SaveBatch batch;
+        app->gold += dailyRewardTable[app->rewardIndex];
+        app->saveField(saved::Field::gold);
+        if (app->rewardIndex == 0) {
+            app->firstDay = false;
+            app->saveField(saved::Field::firstDay);
+        }
+        app->rewardIndex = app->rewardIndex >= 6 ? 0 : app->rewardIndex + 1;
+        app->saveField(saved::Field::rewardIndex);
+        app->saveField(saved::Field::lastDay);
+        app->saveField(saved::Field::lastDate);
     }
-    app->rewardIndex = app->rewardIndex >= 6 ? 0 : app->rewardIndex + 1;
-    app->saveGameData_int("get_reward_index", app->rewardIndex);
-    app->saveGameData_int("game_day", app->lastDay);
-    app->saveGameData_int(save_key::kLastDate, app->lastDate);
     onExit();  // closes the dialog; the empty layer stays on the menu until the menu goes
 }

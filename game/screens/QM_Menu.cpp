@@ -11,7 +11,7 @@
 #include "game/app/ScreenFlow.h"
 #include "game/screens/QM_Eday.h"
 #include "game/state/QM_App.h"
-#include "game/state/SaveKeys.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/ButtonMaker.h"
 
 namespace {
@@ -89,6 +89,7 @@ void QM_Menu::onEntryDone() {
 
 // A new calendar day opens the daily reward. Whole dates are compared, so the turn of the year
 // is a day like any other; a save from before dates were kept falls back to the day of the year.
+// The cycle is settled before the dialog is made, so the dialog shows what collecting pays.
 void QM_Menu::checkDailyReward() {
     QM_App* app = QM_App::share();
     const kite::CalendarDate date = kite::today();
@@ -98,30 +99,37 @@ void QM_Menu::checkDailyReward() {
 
     if (app->firstDay) {
         kite::log("game_first_day");
-        addChild(QM_Eday::createNode(), dialog_z::kFirstDayReward);
         app->rewardIndex = 0;
-        app->saveGameData_int("get_reward_index", app->rewardIndex);
         app->lastDay = today;
         app->lastDate = todayDate;
-        app->saveGameData_int("game_day", app->lastDay);
-        app->saveGameData_int(save_key::kLastDate, app->lastDate);
+        {
+            QM_App::SaveBatch batch;
+            app->saveField(saved::Field::rewardIndex);
+            app->saveField(saved::Field::lastDay);
+            app->saveField(saved::Field::lastDate);
+        }
+        openDailyReward(dialog_z::kFirstDayReward);
         return;
     }
 
     const int gap = app->lastDate > 0 ? todayDate - app->lastDate : today - app->lastDay;
-    if (gap == 1) {
-        kite::log("add_li_bao1");
-        app->lastDay = today;
-        app->lastDate = todayDate;
-        addChild(QM_Eday::createNode(), dialog_z::kDialog);
-    } else if (gap > 1) {
-        kite::log("add_li_bao2");
-        app->lastDay = today;
-        app->lastDate = todayDate;
-        addChild(QM_Eday::createNode(), dialog_z::kDialog);
-        app->rewardIndex = 0;
-        app->saveGameData_int("get_reward_index", app->rewardIndex);
+    if (gap < 1) return;
+    kite::log(gap == 1 ? "add_li_bao1" : "add_li_bao2");
+    // The new day is saved when the reward is collected, so leaving without collecting offers it again.
+    app->lastDay = today;
+    app->lastDate = todayDate;
+    if (gap > 1) {
+        app->rewardIndex = 0;  // a missed day starts the cycle again
+        app->saveField(saved::Field::rewardIndex);
     }
+    openDailyReward(dialog_z::kDialog);
+}
+
+void QM_Menu::openDailyReward(int z) {
+    if (QM_Eday* dialog = QM_Eday::createNode())
+        addChild(dialog, z);
+    else
+        kite::log("QM_Menu: the daily reward dialog could not be made");
 }
 
 void QM_Menu::onKeyBack() {

@@ -35,4 +35,5 @@ class QM_Menu : public QM_Screen {
     friend QM_Menu* screen::create<QM_Menu>();
     QM_Menu() = default;
     void checkDailyReward();
+    void openDailyReward(int z);
 };

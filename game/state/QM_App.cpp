@@ -53,3 +53,21 @@ QM_App::QM_App() {
     teachIndex = 0;
     firstFx = false;
 }
+
+void QM_App::resetBattle() {
+    clearBattleNodes();
+    bossDefeated = bossSpawned = false;
+    fastMode = false;
+    fastTick = fastLength = 0;
+    sprintFactor = 1;
+    difficulty = 1;
+    levelCleared = roleDead = false;
+    endTick = shakeTick = 0;
+    battleRunning = false;
+    shieldOn = roleInvincible = false;
+    roleInvincibleTick = 0;
+}
+
+void QM_App::clearBattleNodes() {
+    roleSprite = nullptr;
+}

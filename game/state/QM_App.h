@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefCounted.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace kite {
 class Node;
@@ -13,6 +14,10 @@ class TextLabel;
 }  // namespace kite
 
 class QM_Fj;
+
+namespace saved {
+enum class Field : unsigned char;
+}
 
 // The one shared record of the game: progress and balances, options, the daily visit, the battle
 // that runs or has just ended, and the flags by which one screen tells another what to do. Screens
@@ -30,11 +35,19 @@ class QM_App : public kite::RefCounted {
     static void purge();
     ~QM_App() override;
 
-    // Saved progress.
+    // Saved progress. Every write made while a SaveBatch lives is committed in one transaction when
+    // the outermost SaveBatch ends: an operation that writes several keys holds one.
+    struct SaveBatch : kite::KeyValueStore::Batch {
+        SaveBatch();
+    };
+    // Writes the field's entry under its key at once (inside a SaveBatch: when the batch ends).
+    void saveField(saved::Field field, int index = 0);
     void initGame();
     void loadGame();
     void saveSelPet();
     void saveInfoData(int code);
+    // True when the store holds a save; a marker left without the first start's defaults (an
+    // interrupted first start of an earlier build) is not one. Writes nothing: initGame sets the marker.
     bool isHaveSaveFile();
     void saveGameData_int(const char* key, int value);
     void saveGameData_bool(const char* key, bool value);
@@ -55,7 +68,8 @@ class QM_App : public kite::RefCounted {
     kite::Sprite* addImage_ex(kite::Node* parent, const char* frame, kite::Vec2 position, kite::Vec2 anchor,
                               int z, int tag, bool flipX, float scale);
 
-    // Fields, in this order; those the constructor does not set start at zero.
+    // The battle: the mission the level select chose, then the running battle's shared state, which
+    // resetBattle() sets up for a new battle and which describes the last one after it ends.
     bool bossLevel = false;
     int bossIndex = 0;
     bool bossDefeated = false;
@@ -63,7 +77,29 @@ class QM_App : public kite::RefCounted {
     int levelIndex = 0;
     int targetKind = 0;
     int targetCount = 0;
-    QM_Fj* roleSprite = nullptr;  // not owned: the battle's heroine
+    QM_Fj* roleSprite = nullptr;  // not owned: the battle's heroine, cleared by clearBattleNodes()
+    bool fastMode = false;
+    int fastTick = 0;
+    int fastLength = 0;
+    int sprintFactor = 0;
+    int difficulty = 0;
+    bool levelCleared = false;
+    int endTick = 0;
+    bool roleDead = false;
+    int shakeTick = 0;
+    bool battleRunning = false;
+    bool shieldOn = false;
+    bool roleInvincible = false;
+    int roleInvincibleTick = 0;
+
+    // A new battle's state; the mission (bossLevel, bossIndex, levelIndex, targetKind, targetCount) is
+    // kept, as the level select has just written it. The battle's set-up calls it first.
+    void resetBattle();
+    // Forgets the battle's nodes; the battle's exit calls it, so nothing reaches a dead sprite between
+    // battles.
+    void clearBattleNodes();
+
+    // Progress, options and the last battle's figures; those the constructor does not set start at zero.
     int rewardIndex = 0;
     bool firstDay = false;
     int lastDay = 0;
@@ -72,10 +108,6 @@ class QM_App : public kite::RefCounted {
     bool menuMusicPending = false;
     bool soundOn = false;
     bool musicOn = false;
-    bool fastMode = false;
-    int fastTick = 0;
-    int fastLength = 0;
-    int sprintFactor = 0;
     bool adsRemoved = false;
     bool leftPetHave = false, rightPetHave = false;
     int leftPetIndex = 0, rightPetIndex = 0;
@@ -109,37 +141,26 @@ class QM_App : public kite::RefCounted {
     int statTotalPetNum = 0, statAllPetNum = 0;
     std::vector<std::string> petIndexList, petLevelList, petExpList, petStarList;
     int petCount = 0;
-    int difficulty = 0;
     int roleHp = 0;
     bool roleOpen[kDragons] = {};
     bool levelOpen[kLevels] = {};
     bool levelComplete[kLevels] = {};
     bool achievementOpen[kAchievements] = {};
     bool achievementTaken[kAchievements] = {};
-    bool levelCleared = false;
-    int endTick = 0;
-    bool roleDead = false;
-    int shakeTick = 0;
     int lastMove = 0;
     int lastKills = 0;
     int lastGold = 0;
-    bool battleRunning = false;
     int lastPetExp = 0;
     bool gamePx = false;
     bool firstFx = false;
     bool teach0Complete = false;
     int teachIndex = 0;
-    bool shieldOn = false;
-    bool roleInvincible = false;
-    int roleInvincibleTick = 0;
     // The calendar date of the last daily-reward decision, in days since 1970 (0: not known, as in
     // saves made before the date was kept). Whole dates survive the turn of the year.
     int lastDate = 0;
 
   private:
     QM_App();
-    // The field a statistic code saves, or nullptr for an unassigned code.
-    int* statField(int code);
-    // A damaged save must not index past a table: out-of-range indexes are brought back, logged.
-    void repairLoaded();
+    void loadField(saved::Field field);
+    void loadPetLists();
 };

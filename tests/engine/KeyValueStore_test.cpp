@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -512,6 +513,192 @@ TEST_F(KeyValueStoreTest, RepeatedDamageNeverOverwritesAnAsideFile) {
     EXPECT_EQ(asideFiles().size(), expected.size());
     for (const auto& [name, bytes] : expected) EXPECT_TRUE(readFile(dir_ / name) == bytes) << name;
     EXPECT_EQ(logs_.size(), 2u);
+}
+
+TEST_F(KeyValueStoreTest, ABatchIsOneTransactionAndNestedBatchesJoinIt) {
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    RawDb other(path());
+    int commits = 0;
+    store->setCommitHook([&] { ++commits; });
+    {
+        KeyValueStore::Batch outer(store.get());
+        store->setInt("gold", 2300);
+        EXPECT_TRUE(store->flush());
+        {
+            KeyValueStore::Batch inner(store.get());
+            store->setInt("day", 7);
+            EXPECT_TRUE(store->flush());
+        }
+        EXPECT_EQ(commits, 0) << "the inner batch's end commits nothing";
+        EXPECT_EQ(other.count("SELECT count(*) FROM kv"), 0);
+    }
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(other.count("SELECT count(*) FROM kv"), 2);
+    { KeyValueStore::Batch nothingWritten(store.get()); }
+    EXPECT_EQ(commits, 1) << "an empty batch commits nothing";
+    { KeyValueStore::Batch noStore(nullptr); }
+
+    // A commit that fails at the end of a batch is logged, and its writes wait for the next flush.
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+    logs_.clear();
+    {
+        KeyValueStore::Batch blocked(store.get());
+        store->setInt("gold", 2600);
+    }
+    EXPECT_EQ(logs_.size(), 1u);
+    ASSERT_EQ(other.exec("ROLLBACK"), "");
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(other.count("SELECT value FROM kv WHERE key = 'gold'"), 2600);
+}
+
+TEST_F(KeyValueStoreTest, NumbersKeepAllTheirBitsAndTheirType) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("small", -7);
+        store->setBool("flag", true);
+        store->setString("text", "lots");
+        ASSERT_TRUE(store->flush());
+    }
+    {
+        RawDb other(path());
+        ASSERT_EQ(other.exec("INSERT INTO kv VALUES('huge', 0, 3900000000000), ('fraction', 0, 2.5), "
+                             "('flag-text', 1, 'yes')"),
+                  "");
+    }
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    struct Case {
+        const char* key;
+        std::optional<KeyValueStore::Type> type;
+        std::int64_t asInt64;
+        int asInt;
+        std::string asString;
+    } cases[] = {
+        {"small", KeyValueStore::Type::kInt, -7, -7, ""},
+        {"huge", KeyValueStore::Type::kInt, 3900000000000, 0, ""},
+        {"flag", KeyValueStore::Type::kBool, 1, 1, ""},
+        {"text", KeyValueStore::Type::kString, 0, 0, "lots"},
+        // Stored as a number but not a whole one: the text shows what is there.
+        {"fraction", KeyValueStore::Type::kString, 0, 0, "2.5"},
+        {"flag-text", KeyValueStore::Type::kString, 0, 0, "yes"},
+        {"absent", std::nullopt, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->typeOf(c.key), c.type);
+        EXPECT_EQ(store->getInt64(c.key), c.asInt64);
+        EXPECT_EQ(store->getInt(c.key), c.asInt) << "a number that does not fit an int is not cut to 32 bits";
+        EXPECT_EQ(store->getString(c.key), c.asString);
+    }
+}
+
+// What a kill leaves beside the file: a log with commits the file does not hold yet.
+struct Crashed {
+    std::string main, wal;
+};
+Crashed crashWithCommitsInTheLog(const std::string& path) {
+    {
+        auto store = KeyValueStore::open(path);
+        EXPECT_TRUE(store);
+        store->setInt("gold", 2000);
+        EXPECT_TRUE(store->flush());
+    }
+    RawDb writer(path);
+    EXPECT_EQ(writer.exec("PRAGMA wal_autocheckpoint=0; UPDATE kv SET value = 2300 WHERE key = 'gold'"), "");
+    return {readFile(path), readFile(path + "-wal")};
+}
+
+TEST_F(KeyValueStoreTest, ALogLeftByAKillIsReplayedAndADamagedOneIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string& wal)> damage;
+        int gold;
+        bool reported;
+    } cases[] = {
+        {"intact", [](std::string&) {}, 2300, false},
+        {"header overwritten", [](std::string& wal) { wal.replace(0, 32, randomBytes(32, 5)); }, 2000, true},
+        {"first page damaged", [](std::string& wal) { wal[32 + 24 + 100] ^= 0x5a; }, 2000, true},
+        {"random bytes", [](std::string& wal) { wal = randomBytes(wal.size(), 6); }, 2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path() + suffix);
+        Crashed crashed = crashWithCommitsInTheLog(path());
+        ASSERT_GT(crashed.wal.size(), 32u);
+        c.damage(crashed.wal);
+        fs::remove(path() + "-shm");
+        writeFile(path(), crashed.main);
+        writeFile(path() + "-wal", crashed.wal);
+        logs_.clear();
+
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("gold"), c.gold);
+        const bool reported = std::any_of(logs_.begin(), logs_.end(), [&](const std::string& line) {
+            return line.find(path() + "-wal is damaged") != std::string::npos;
+        });
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_TRUE(asideFiles().empty()) << "the save itself is good";
+    }
+}
+
+TEST_F(KeyValueStoreTest, AJournalOfAnInterruptedWriteIsReported) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("gold", 2000);
+        ASSERT_TRUE(store->flush());
+    }
+    writeFile(path() + "-journal", randomBytes(512, 8));
+    logs_.clear();
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 2000);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("-journal of an interrupted write was discarded"), std::string::npos) << logs_[0];
+}
+
+// Runs in a forked child that may not write in the folder: the save loads, flushes fail quietly.
+// Exit codes name what went wrong.
+[[noreturn]] void openInReadOnlyFolder(const std::string& path, const std::vector<std::string>* logs) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    auto store = KeyValueStore::open(path);
+    if (!store) _exit(11);
+    if (!store->readOnly()) _exit(12);
+    if (store->getInt("gold") != 2300) _exit(13);
+    if (logs->size() != 1 || logs->front().find("new progress cannot be kept") == std::string::npos)
+        _exit(14);
+    store->setInt("gold", 9999);
+    if (store->flush()) _exit(15);
+    if (store->getInt("gold") != 9999) _exit(16);  // the run goes on with what it has
+    _exit(0);
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyFolderLoadsItsSave) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("gold", 2300);
+        ASSERT_TRUE(store->flush());
+    }
+    const std::string before = readFile(path());
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    logs_.clear();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) openInReadOnlyFolder(path(), &logs_);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see openInReadOnlyFolder for the code";
+    EXPECT_TRUE(readFile(path()) == before) << "a read-only save is left as it was";
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 std::string entryKey(int n) {
