@@ -58,18 +58,13 @@ std::optional<std::string> readSmallFile(const std::string& path, size_t maxByte
         why = cause(errno, false);
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = "is a directory";
-        return std::nullopt;
-    }
     std::string text;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            why = cause(errno, false);
+            why = cause(errno, false);  // a directory opens, and its read says EISDIR
             return std::nullopt;
         }
         if (n == 0) return text;
