@@ -128,12 +128,21 @@ struct HostileRun {
     std::vector<std::string> args;
     int status;
     std::string says;  // part of the output
+    int signal = 0;    // sent once the game has saved its first-start defaults
 };
 
-// Each run gets a fresh folder with its own saves, and ends with its status and message at once.
-TEST(HostProgram, HostileInputIsRefusedWithStatus2AndTheLine) {
+// Real time, so an hour of play is still running when a signal comes.
+const std::vector<std::string> kLongRun = {"--headless", "--seconds", "3600", "--speed", "1"};
+
+// Each run gets a fresh folder with its own saves. Bad input ends it at once with status 2 and
+// the reason; a signal ends it as closing the window would, with the store closed: the first
+// start's defaults are in the file, and SQLite folds its write-ahead log back into the file and
+// removes it only on a clean close.
+TEST(HostProgram, HostileInputEndsTheRunWithItsStatusAndReason) {
     using namespace std::string_literals;
     const std::vector<HostileRun> cases = {
+        {"SIGTERM", "", kLongRun, 143, "host: signal 15: ending the run", SIGTERM},
+        {"SIGINT", "", kLongRun, 130, "host: signal 2: ending the run", SIGINT},
         {"huge wait",
          "tap 1 2\nwait 1e18\n",
          {"--headless", "--script", "script.txt"},
@@ -214,10 +223,15 @@ TEST(HostProgram, HostileInputIsRefusedWithStatus2AndTheLine) {
         if (!c.script.empty()) std::ofstream(dir.file("script.txt"), std::ios::binary) << c.script;
         std::vector<std::string> args = {"--save-dir", "saves"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome out = runProgram(dir.path(), args, {}, {{"SDL_VIDEODRIVER", "dummy"}});
+        const std::string db = dir.file("saves/wyrmwing.db");
+        const Outcome out = runProgram(dir.path(), args, {}, {{"SDL_VIDEODRIVER", "dummy"}}, c.signal,
+                                       [&] { return storedValue(db, "info_total_gold").has_value(); });
         EXPECT_TRUE(out.exited) << c.name << ": died of signal " << -out.status;
         EXPECT_EQ(out.status, c.status) << c.name << ":\n" << out.output;
         EXPECT_NE(out.output.find(c.says), std::string::npos) << c.name << " said:\n" << out.output;
+        if (!c.signal) continue;
+        EXPECT_FALSE(fs::exists(db + "-wal")) << c.name << ": the store was not closed";
+        EXPECT_EQ(storedValue(db, "info_total_gold"), "2000") << c.name;
     }
 }
 
@@ -237,30 +251,6 @@ TEST(HostProgram, AWindowRunWithoutADisplayStopsAtOnce) {
             << out.output;
         EXPECT_NE(out.output.find("--headless needs none."), std::string::npos) << out.output;
         EXPECT_FALSE(fs::exists(dir.file("saves")));
-    }
-}
-
-// A signal ends a long headless run as closing the window would: the status says which signal,
-// the first start's defaults are in the store, and the store was closed (SQLite folds its
-// write-ahead log back into the file and removes it only on a clean close).
-TEST(HostProgram, SigtermAndSigintEndAHeadlessRunWithTheStoreClosed) {
-    const std::pair<int, int> signals[] = {{SIGTERM, 143}, {SIGINT, 130}};
-    for (const auto& [signal, status] : signals) {
-        kite::testkit::TempDir dir;
-        const std::string db = dir.file("saves/wyrmwing.db");
-        // Real time, so an hour of play is still running when the signal comes.
-        const Outcome out =
-            runProgram(dir.path(), {"--save-dir", "saves", "--headless", "--seconds", "3600", "--speed", "1"},
-                       {}, {{"SDL_VIDEODRIVER", "dummy"}}, signal,
-                       [&] { return storedValue(db, "info_total_gold").has_value(); });
-        EXPECT_TRUE(out.exited) << strsignal(signal) << ": died of signal " << -out.status << "\n"
-                                << out.output;
-        EXPECT_EQ(out.status, status) << strsignal(signal) << "\n" << out.output;
-        EXPECT_NE(out.output.find("host: signal " + std::to_string(signal) + ": ending the run"),
-                  std::string::npos)
-            << out.output;
-        EXPECT_FALSE(fs::exists(db + "-wal")) << strsignal(signal) << ": the store was not closed";
-        EXPECT_EQ(storedValue(db, "info_total_gold"), "2000") << strsignal(signal);
     }
 }
 
