@@ -17,7 +17,6 @@
 #include "engine/platform/JavaSide.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/store/KeyValueStore.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
@@ -144,8 +143,6 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         status = fail(1, "cannot save the screenshot " + o.screenshot);
     if (!o.dump.empty() && !target.saveDump(o.dump)) status = fail(1, "cannot write the tree dump " + o.dump);
 
-    // A clean end keeps everything: whatever is staged is committed before the store closes.
-    if (kite::KeyValueStore* store = director.store()) store->flush();
     kite::setJavaSide(nullptr);
     gallery = kite::RefPtr<Gallery>();
     director.reset();
