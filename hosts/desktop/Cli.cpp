@@ -4,10 +4,12 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string_view>
 
+#include "hosts/desktop/Limits.h"
 #include "hosts/desktop/Numbers.h"
 
 namespace host {
@@ -34,16 +36,6 @@ bool endsWithPng(const std::string& path) {
     return tail == ".png";
 }
 
-Handler positiveWhole(std::optional<int64_t> Options::*field, const char* what) {
-    return [field, what](Options& o, const std::string& v) -> std::string {
-        auto n = parseWholeNumber(v);
-        if (!n || *n < 1)
-            return std::string("needs a whole number of ") + what + " (1 or more), got " + quoted(v);
-        o.*field = *n;
-        return {};
-    };
-}
-
 Handler path(std::string Options::*field) {
     return [field](Options& o, const std::string& v) -> std::string {
         if (v.empty()) return "needs a path";
@@ -60,18 +52,29 @@ const std::vector<Flag>& flags() {
              return std::string();
          }},
         {"--frames", "N", "stop after N frames of game time (1/60 s each)",
-         positiveWhole(&Options::frames, "frames")},
+         [](Options& o, const std::string& v) -> std::string {
+             auto n = parseWholeNumber(v);
+             if (!n || *n < 1 || *n > limits::kMaxFrames)
+                 return "needs a whole number of frames from 1 to " + std::to_string(limits::kMaxFrames) +
+                        ", got " + quoted(v);
+             o.frames = *n;
+             return {};
+         }},
         {"--seconds", "S", "stop after S seconds of game time",
          [](Options& o, const std::string& v) -> std::string {
              auto s = parseDecimal(v);
-             if (!s || *s <= 0 || *s > 1e7) return "needs a number of seconds above 0, got " + quoted(v);
+             if (!s || *s <= 0 || *s > limits::kMaxRunSeconds)
+                 return "needs a number of seconds above 0 and up to " +
+                        formatNumber(limits::kMaxRunSeconds) + ", got " + quoted(v);
              o.frames = std::max<int64_t>(1, std::llround(*s / kFrameSeconds));
              return {};
          }},
         {"--speed", "X", "game time runs X times real time (headless without it: flat out)",
          [](Options& o, const std::string& v) -> std::string {
              auto x = parseDecimal(v);
-             if (!x || *x <= 0 || *x > 1e6) return "needs a factor above 0, got " + quoted(v);
+             if (!x || *x < limits::kMinSpeed || *x > limits::kMaxSpeed)
+                 return "needs a factor from " + formatNumber(limits::kMinSpeed) + " to " +
+                        formatNumber(limits::kMaxSpeed) + ", got " + quoted(v);
              o.speed = *x;
              return {};
          }},
@@ -114,8 +117,9 @@ const std::vector<Flag>& flags() {
         {"--autoplay", "N", "a bot plays N battles and prints a summary (not available yet)",
          [](Options& o, const std::string& v) -> std::string {
              auto n = parseWholeNumber(v);
-             if (!n || *n < 1 || *n > 1'000'000)
-                 return "needs a number of battles (1 or more), got " + quoted(v);
+             if (!n || *n < 1 || *n > limits::kMaxAutoplayBattles)
+                 return "needs a number of battles from 1 to " + std::to_string(limits::kMaxAutoplayBattles) +
+                        ", got " + quoted(v);
              o.autoplay = static_cast<int>(*n);
              return {};
          }},
@@ -197,9 +201,21 @@ std::string usage() {
         "on any line but expect-log); coordinates in design points, origin bottom left:\n"
         "  wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS\n"
         "  key back|menu | screenshot FILE.png | dump FILE.json | expect-log TEXT\n"
+        "SECONDS from 0 to " +
+        formatNumber(limits::kMaxWaitSeconds) + ", coordinates from " +
+        formatNumber(-limits::kMaxCoordinate) + " to " + formatNumber(limits::kMaxCoordinate) +
+        "; printable text (tabs allowed), lines of up to " + std::to_string(limits::kMaxScriptLine) +
+        " characters,\na script of up to " + std::to_string(limits::kMaxScriptBytes >> 20) +
+        " MiB.\n"
         "A tap is down, one frame, up; screenshot and dump save the next frame drawn. Without\n"
         "--frames or --seconds the run ends one second after the last command.\n"
-        "\nExit status: 0 success, 1 a failed expectation or output, 2 a bad flag or script line.\n";
+        "\nRanges: --frames 1 to " +
+        std::to_string(limits::kMaxFrames) + ", --seconds up to " + formatNumber(limits::kMaxRunSeconds) +
+        ", --speed " + formatNumber(limits::kMinSpeed) + " to " + formatNumber(limits::kMaxSpeed) +
+        ", --autoplay 1 to " + std::to_string(limits::kMaxAutoplayBattles) +
+        ".\n"
+        "\nExit status: 0 success, 1 a failed expectation or output, 2 a bad flag, script line, file\n"
+        "or folder, or no display for a window; 130 after SIGINT (Ctrl-C), 143 after SIGTERM.\n";
     return text;
 }
 

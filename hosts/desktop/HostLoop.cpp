@@ -11,6 +11,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/VirtualClock.h"
 
 namespace host {
@@ -44,6 +45,10 @@ int HostLoop::run() {
     paceFrom_ = 0;
     while (running_) {
         if (settings_.window) pollEvents();
+        if (const int signal = stop_signals::caught()) {
+            kite::log("host: signal %d: ending the run", signal);
+            close();
+        }
         if (quitRequested_.exchange(false)) close();
         if (!running_) break;
         if (script_) {
@@ -62,6 +67,8 @@ int HostLoop::run() {
         if (settings_.frameLimit ? frames_ >= *settings_.frameLimit : tail >= kScriptTailFrames) break;
         pace();
     }
+    // A signal during the last frame still asked the process to stop: the caller must know.
+    if (const int signal = stop_signals::caught()) return stop_signals::exitStatus(signal);
     if (script_ && script_->failed()) return 1;
     if (script_ && !script_->done() && script_->nextLine() > 0)
         kite::log("script: the run ended after %lld frames with line %d still to play",

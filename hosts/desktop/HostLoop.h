@@ -43,8 +43,9 @@ class HostLoop {
     // Ends the run as closing the window does; safe from any thread.
     void requestQuit() { quitRequested_ = true; }
 
-    // Runs until the window closes, the exit is asked for, the frames are done, the script has
-    // ended a second ago or it failed. Returns the exit status: 0, or 1 when the script failed.
+    // Runs until the window closes, the exit is asked for, SIGINT or SIGTERM comes, the frames are
+    // done, the script has ended a second ago or it failed. Returns the exit status: 0, 1 when the
+    // script failed, 128 + the signal's number when a signal ended the run.
     int run();
 
   private:

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 
+#include "hosts/desktop/Limits.h"
 #include "hosts/desktop/Numbers.h"
+#include "hosts/desktop/PathCheck.h"
 
 namespace host {
 namespace {
@@ -48,6 +49,25 @@ bool endsWith(std::string_view s, std::string_view tail) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+// Why a raw line cannot be a script line, or empty. Tabs and the carriage return of a CRLF ending
+// are fine; other control bytes (a NUL above all) mean the file is not a text script, and would
+// cut or garble the messages that quote it.
+std::string badBytes(std::string_view line) {
+    if (line.size() > limits::kMaxScriptLine)
+        return "the line is longer than " + std::to_string(limits::kMaxScriptLine) + " characters";
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0) return "the line holds a NUL byte";
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            char text[48];
+            std::snprintf(text, sizeof text, "the line holds the control character 0x%02x", c);
+            return text;
+        }
+    }
+    return {};
+}
+
 struct Form {
     std::string_view name;
     Kind kind;
@@ -85,12 +105,23 @@ std::optional<ScriptCommand> parseLine(std::string_view raw, std::string& why) {
                   std::to_string(args.size());
             return std::nullopt;
         }
+        // The syntax names each number: the last one of wait and drag is SECONDS, the rest coordinates.
+        const std::vector<std::string_view> names = words(form.syntax);
         double n[5] = {};
         for (int i = 0; i < form.numbers; ++i) {
+            const std::string_view what = names[i + 1];
+            const bool seconds = what == "SECONDS";
+            const double low = seconds ? 0 : -limits::kMaxCoordinate;
+            const double high = seconds ? limits::kMaxWaitSeconds : limits::kMaxCoordinate;
             auto v = parseDecimal(args[i]);
             if (!v) {
                 why = std::string(name) + ": '" + std::string(args[i]) + "' is not a number (" +
                       std::string(form.syntax) + ")";
+                return std::nullopt;
+            }
+            if (*v < low || *v > high) {
+                why = std::string(name) + " needs " + std::string(what) + " from " + formatNumber(low) +
+                      " to " + formatNumber(high) + ", got '" + std::string(args[i]) + "'";
                 return std::nullopt;
             }
             n[i] = *v;
@@ -107,10 +138,6 @@ std::optional<ScriptCommand> parseLine(std::string_view raw, std::string& why) {
         if (form.kind == Kind::Drag) {
             c.to = point(2);
             c.seconds = n[4];
-        }
-        if (c.seconds < 0) {
-            why = std::string(name) + " needs SECONDS of 0 or more";
-            return std::nullopt;
         }
         return c;
     }
@@ -148,9 +175,10 @@ InputScript parseScript(std::string_view text, const std::string& name) {
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (trim(withoutComment(line)).empty()) continue;
-        std::string why;
-        std::optional<ScriptCommand> command = parseLine(line, why);
+        std::string why = badBytes(line);
+        if (why.empty() && trim(withoutComment(line)).empty()) continue;
+        std::optional<ScriptCommand> command;
+        if (why.empty()) command = parseLine(line, why);
         if (!command) {
             script.commands.clear();
             script.error = name + ":" + std::to_string(lineNumber) + ": " + why;
@@ -163,11 +191,10 @@ InputScript parseScript(std::string_view text, const std::string& name) {
 }
 
 InputScript loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, path + ": cannot read the script"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path);
+    std::string why;
+    const std::optional<std::string> text = readSmallFile(path, limits::kMaxScriptBytes, why);
+    if (!text) return {{}, path + ": cannot read the script: " + why};
+    return parseScript(*text, path);
 }
 
 }  // namespace host

@@ -1,7 +1,10 @@
 #include "hosts/desktop/ScriptRunner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+
+#include "hosts/desktop/Limits.h"
 
 namespace host {
 
@@ -12,6 +15,8 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string name
     : commands_(std::move(commands)), name_(std::move(name)), target_(target), frameSeconds_(frameSeconds) {}
 
 int64_t ScriptRunner::framesFor(double seconds) const {
+    // The script reader keeps every duration within an hour; more would overflow the count.
+    assert(std::isfinite(seconds) && seconds >= 0 && seconds <= limits::kMaxWaitSeconds);
     return std::llround(seconds / frameSeconds_);
 }
 

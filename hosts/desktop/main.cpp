@@ -1,8 +1,10 @@
 // The desktop host: plays Wyrmwing in a window, or headless for scripts, screenshots and tests.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,13 +19,16 @@
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
+#include "hosts/desktop/DisplayCheck.h"
 #include "hosts/desktop/Gallery.h"
 #include "hosts/desktop/GameLaunch.h"
 #include "hosts/desktop/HostLoop.h"
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/LogBook.h"
+#include "hosts/desktop/PathCheck.h"
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/SimulatedJavaSide.h"
+#include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/VirtualClock.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +44,7 @@ int fail(int status, const std::string& message) {
 }
 
 bool hasPack(const fs::path& root) {
-    std::error_code ec;
-    return fs::is_directory(root / "hd", ec);
+    return contentFolderProblem(root.string()).empty();
 }
 
 // The build tree that holds the generated pack: found from the program's own place, so a moved
@@ -94,8 +98,9 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         o.headless ? kite::SdlRenderer::createOffscreen(kWidth, kHeight)
                    : kite::SdlRenderer::createWindow("Wyrmwing", kWidth, kHeight);
     if (!renderer)
-        return fail(1, o.headless ? "cannot make the offscreen surface"
-                                  : "cannot open a window (no display? --headless needs none)");
+        return o.headless ? fail(1, "cannot make the offscreen surface")
+                          : fail(2, "cannot open a window: " + std::string(SDL_GetError()) +
+                                        ". --headless needs none.");
     director.setRenderer(renderer.get());
     director.setWindowPixels(renderer->outputSize());
 
@@ -113,10 +118,11 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     int status = 0;
     PaymentEntryPoints payments;
     kite::RefPtr<Gallery> gallery;
-    if (o.gallery || !launchGame(director.windowPixels(), payments)) {
-        if (!o.gallery) kite::log("host: no game in this build yet: showing the content gallery");
+    if (o.gallery) {
         gallery = startGallery();
         if (!gallery) status = fail(1, "the gallery could not be made");
+    } else if (!launchGame(director.windowPixels(), payments)) {
+        status = fail(1, "the game did not start (see the log above)");
     }
     java.setPaymentEntryPoints(std::move(payments));
     if (gallery) loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
@@ -155,12 +161,12 @@ int main(int argc, char** argv) {
         return cli.exitCode;
     }
     const Options& o = *cli.options;
+    // Ours, not SDL's: SDL would turn them into a quit event that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    stop_signals::install();
     // Before anything else draws a random number, so a scripted run replays exactly.
     if (o.seed) srand48(*o.seed);
-    if (o.autoplay) {
-        std::puts("autoplay: not available yet");
-        return 2;
-    }
+    if (o.autoplay) return fail(2, "autoplay: not available yet");
 
     InputScript script;
     if (!o.script.empty()) {
@@ -168,24 +174,36 @@ int main(int argc, char** argv) {
         if (!script.ok()) return fail(2, script.error);
     }
     const std::string contentRoot = o.content.empty() ? defaultContentRoot() : o.content;
-    if (!hasPack(contentRoot))
-        return fail(2, o.content.empty()
-                           ? "no content pack in " + contentRoot + "/hd: build the 'content' target"
-                           : "--content " + o.content + ": no hd folder in it");
+    if (const std::string why = contentFolderProblem(contentRoot); !why.empty())
+        return fail(2, o.content.empty() ? "no content pack in " + contentRoot + " (" + why +
+                                               "): build the 'content' target"
+                                         : "--content " + o.content + ": " + why);
+    // Checked before anything is made on disk: a run that cannot show itself leaves nothing behind.
+    if (!o.headless) {
+        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        const std::string why = windowProblem(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                              video ? SDL_GetCurrentVideoDriver() : nullptr);
+        if (!why.empty()) {
+            SDL_Quit();
+            return fail(2, why);
+        }
+    }
     const std::string saveDir = o.saveDir.empty()
                                     ? defaultSaveDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                     : o.saveDir;
-    std::error_code ec;
     if (saveDir.empty()) return fail(2, "no home directory to keep saves in: give --save-dir DIR");
-    fs::create_directories(saveDir, ec);
-    if (!fs::is_directory(saveDir, ec)) return fail(2, "cannot make the save directory " + saveDir);
+    if (const std::string why = saveDirectoryProblem(saveDir); !why.empty())
+        return fail(2, (o.saveDir.empty() ? "the save directory " : "--save-dir ") + saveDir + ": " + why);
 
     LogBook log;
-    if (!o.log.empty() && !log.copyTo(o.log)) return fail(2, "--log: cannot write " + o.log);
+    if (!o.log.empty() && !log.copyTo(o.log))
+        return fail(2, "--log " + o.log + ": cannot write it: " + std::strerror(errno));
     // Headless runs make no sound and need no sound card; SDL_AUDIODRIVER still wins when set.
     if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    const int status = play(o, contentRoot, saveDir, script, log);
+    int status = play(o, contentRoot, saveDir, script, log);
     SDL_Quit();
+    // A signal that came while the run was being set up or taken down still ends it as asked.
+    if (const int signal = stop_signals::caught()) status = stop_signals::exitStatus(signal);
     return status;
 }

@@ -97,7 +97,8 @@ TEST(GameSources, AskOnlyForNamesTheManifestHas) {
                 unknown.push_back(fs::relative(entry.path(), WYRMWING_GAME_DIR).string() + ":" + u);
         }
     }
-    if (files == 0) GTEST_SKIP() << "no game sources yet";
+    // No sources means the walk looked in the wrong place, and would pass having checked nothing.
+    ASSERT_GT(files, 0) << "no game sources found under " << WYRMWING_GAME_DIR;
     std::string report;
     for (const std::string& u : unknown) report += "\n  " + u;
     EXPECT_TRUE(unknown.empty()) << unknown.size() << " of " << literals

@@ -9,6 +9,7 @@
 #   EXPECT_FILE            a file (in WORK) that must exist (optional)
 #   LOG_FILE, LOG_CONTAINS a log copy (in WORK) that must hold this text (optional)
 #   SQL_QUERY, SQL_EXPECT  a query on the save store (WORK/save/wyrmwing.db) and its answer (optional)
+#   SQLITE3                SQLite's shell, for the query
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -82,7 +83,7 @@ if(LOG_FILE)
 endif()
 
 if(SQL_QUERY)
-  execute_process(COMMAND sqlite3 "${WORK}/save/wyrmwing.db" "${SQL_QUERY}"
+  execute_process(COMMAND "${SQLITE3}" "${WORK}/save/wyrmwing.db" "${SQL_QUERY}"
     RESULT_VARIABLE sql_status OUTPUT_VARIABLE sql_answer ERROR_VARIABLE sql_error
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT sql_status EQUAL 0 OR NOT sql_answer STREQUAL "${SQL_EXPECT}")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.content = "pack";
          }},
         {{"--seed", "-42"}, [](Options& o) { o.seed = -42; }},
+        // The ends of every range are in it.
+        {{"--frames", "60000000"}, [](Options& o) { o.frames = 60'000'000; }},
+        {{"--seconds", "1000000"}, [](Options& o) { o.frames = 60'000'000; }},
+        {{"--speed", "0.01"}, [](Options& o) { o.speed = 0.01; }},
+        {{"--speed", "1000"}, [](Options& o) { o.speed = 1000; }},
+        {{"--seed", "-9223372036854775808"}, [](Options& o) { o.seed = INT64_MIN; }},
+        {{"--autoplay", "10000"}, [](Options& o) { o.autoplay = 10000; }},
         {{"--sound", "off"}, [](Options& o) { o.sound = false; }},
         {{"--sound", "off", "--sound", "on"}, [](Options&) {}},
         {{"--pay", "decline"}, [](Options& o) { o.pay = PayAnswer::Decline; }},
@@ -98,14 +106,30 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--fames", "1"}, "unknown flag '--fames'"},
         {{"frames"}, "unexpected argument 'frames'"},
         {{"--frames"}, "--frames needs N"},
-        {{"--frames", "0"}, "--frames needs a whole number of frames (1 or more), got '0'"},
+        {{"--frames", "0"}, "--frames needs a whole number of frames from 1 to 60000000, got '0'"},
         {{"--frames", "1.5"}, "got '1.5'"},
         {{"--frames", "ten"}, "got 'ten'"},
         {{"--frames", "99999999999999999999"}, "--frames needs a whole number"},
-        {{"--seconds", "-1"}, "--seconds needs a number of seconds above 0, got '-1'"},
+        {{"--frames", "60000001"},
+         "--frames needs a whole number of frames from 1 to 60000000, got '60000001'"},
+        {{"--frames", "-5"}, "got '-5'"},
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds above 0 and up to 1000000, got '-1'"},
+        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0"},
         {{"--seconds", "nan"}, "--seconds needs"},
         {{"--seconds", "inf"}, "--seconds needs"},
-        {{"--speed", "0"}, "--speed needs a factor above 0"},
+        {{"--seconds", "1e18"}, "got '1e18'"},
+        {{"--seconds", "1000000.5"}, "got '1000000.5'"},
+        {{"--speed", "0"}, "--speed needs a factor from 0.01 to 1000, got '0'"},
+        {{"--speed", "0.009"}, "--speed needs a factor from 0.01 to 1000, got '0.009'"},
+        {{"--speed", "1000.1"}, "got '1000.1'"},
+        {{"--speed", "-2"}, "got '-2'"},
+        {{"--speed", "nan"}, "got 'nan'"},
+        {{"--speed", "inf"}, "got 'inf'"},
+        {{"--speed", "1e308"}, "got '1e308'"},
+        {{"--seed", "9223372036854775808"}, "--seed needs a whole number"},
+        {{"--seed", "nan"}, "--seed needs a whole number"},
+        {{"--autoplay", "10001"}, "--autoplay needs a number of battles from 1 to 10000, got '10001'"},
+        {{"--autoplay", "-1"}, "--autoplay needs a number of battles"},
         {{"--screenshot", "shot.jpg"}, "--screenshot needs a file name ending in .png"},
         {{"--script", ""}, "--script needs a path"},
         {{"--seed", "1e3"}, "--seed needs a whole number, got '1e3'"},

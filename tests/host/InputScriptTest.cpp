@@ -87,11 +87,8 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"tap 1 2 3", "script.txt:1: tap takes 2 numbers (tap X Y), got 3"},
         {"wait", "script.txt:1: wait takes 1 number (wait SECONDS), got 0"},
         {"wait soon", "script.txt:1: wait: 'soon' is not a number (wait SECONDS)"},
-        {"wait -1", "script.txt:1: wait needs SECONDS of 0 or more"},
-        {"wait nan", "script.txt:1: wait: 'nan' is not a number (wait SECONDS)"},
         {"down 1 2#x", "script.txt:1: down: '2#x' is not a number (down X Y)"},
         {"drag 1 2 3 4", "script.txt:1: drag takes 5 numbers (drag X1 Y1 X2 Y2 SECONDS), got 4"},
-        {"drag 1 2 3 4 -0.5", "script.txt:1: drag needs SECONDS of 0 or more"},
         {"key home", "script.txt:1: key takes back or menu"},
         {"key", "script.txt:1: key takes back or menu"},
         {"screenshot", "script.txt:1: screenshot takes one FILE"},
@@ -110,6 +107,68 @@ TEST(InputScript, BadLinesNameTheirLine) {
     }
 }
 
+// Every number has a range: a wait of 1e18 s once overflowed the frame count and never ended,
+// and a coordinate of 1e300 becomes an infinite float.
+TEST(InputScript, NumbersOutsideTheirRangeAreRefused) {
+    const std::vector<BadScript> cases = {
+        {"wait 1e18", "s.txt:1: wait needs SECONDS from 0 to 3600, got '1e18'"},
+        {"wait 3600.5", "s.txt:1: wait needs SECONDS from 0 to 3600, got '3600.5'"},
+        {"wait -1", "s.txt:1: wait needs SECONDS from 0 to 3600, got '-1'"},
+        {"wait -0.001", "s.txt:1: wait needs SECONDS from 0 to 3600, got '-0.001'"},
+        {"wait nan", "s.txt:1: wait: 'nan' is not a number (wait SECONDS)"},
+        {"wait inf", "s.txt:1: wait: 'inf' is not a number (wait SECONDS)"},
+        {"wait -infinity", "s.txt:1: wait: '-infinity' is not a number (wait SECONDS)"},
+        {"wait 1e400", "s.txt:1: wait: '1e400' is not a number (wait SECONDS)"},
+        {"drag 1 2 3 4 -0.5", "s.txt:1: drag needs SECONDS from 0 to 3600, got '-0.5'"},
+        {"drag 1 2 3 4 1e9", "s.txt:1: drag needs SECONDS from 0 to 3600, got '1e9'"},
+        {"tap 1e300 5", "s.txt:1: tap needs X from -10000 to 10000, got '1e300'"},
+        {"tap 5 -10000.5", "s.txt:1: tap needs Y from -10000 to 10000, got '-10000.5'"},
+        {"down nan 1", "s.txt:1: down: 'nan' is not a number (down X Y)"},
+        {"move 1 inf", "s.txt:1: move: 'inf' is not a number (move X Y)"},
+        {"up -1e6 0", "s.txt:1: up needs X from -10000 to 10000, got '-1e6'"},
+        {"drag 0 0 20000 0 1", "s.txt:1: drag needs X2 from -10000 to 10000, got '20000'"},
+        {"drag 0 0 0 nan 1", "s.txt:1: drag: 'nan' is not a number (drag X1 Y1 X2 Y2 SECONDS)"},
+    };
+    for (const BadScript& c : cases) {
+        InputScript s = parseScript(c.text, "s.txt");
+        EXPECT_EQ(s.error, c.error) << c.text;
+    }
+    // The bounds themselves are in range.
+    const InputScript edges =
+        parseScript("wait 3600\nwait 0\ntap -10000 10000\ndrag 0 0 10000 -10000 3600", "s.txt");
+    ASSERT_TRUE(edges.ok()) << edges.error;
+    EXPECT_EQ(edges.commands[0].seconds, 3600);
+    EXPECT_EQ(edges.commands[2].at, (kite::Vec2{-10000, 10000}));
+    EXPECT_EQ(edges.commands[3].seconds, 3600);
+}
+
+// A script is printable text: a NUL or another control byte means a binary file or a damaged one.
+TEST(InputScript, LinesThatAreNotTextAreRefused) {
+    using namespace std::string_literals;
+    const std::vector<BadScript> cases = {
+        {"tap 1 2\nwait 1\0\n"s, "s.txt:2: the line holds a NUL byte"},
+        {"\0"s, "s.txt:1: the line holds a NUL byte"},
+        // Even in a comment and in expect-log's free text.
+        {"# note \0 here"s, "s.txt:1: the line holds a NUL byte"},
+        {"expect-log menu\x1b[0m", "s.txt:1: the line holds the control character 0x1b"},
+        {"wait 1\x7f", "s.txt:1: the line holds the control character 0x7f"},
+        {"tap 1\r2", "s.txt:1: the line holds the control character 0x0d"},
+        {"wait 1\f", "s.txt:1: the line holds the control character 0x0c"},
+        {"wait 1\n" + std::string(4097, '#'), "s.txt:2: the line is longer than 4096 characters"},
+    };
+    for (const BadScript& c : cases) {
+        InputScript s = parseScript(c.text, "s.txt");
+        EXPECT_EQ(s.error, c.error) << ::testing::PrintToString(c.text);
+        EXPECT_TRUE(s.commands.empty());
+    }
+    // Tabs, a CRLF ending, text beyond ASCII and a line of exactly the limit are fine.
+    const std::string longest = "expect-log " + std::string(4096 - 11, 'x');
+    const InputScript fine = parseScript("tap\t1\t2\r\nexpect-log drache \xc3\xa9\n" + longest, "s.txt");
+    ASSERT_TRUE(fine.ok()) << fine.error;
+    ASSERT_EQ(fine.commands.size(), 3u);
+    EXPECT_EQ(fine.commands[1].text, "drache \xc3\xa9");
+}
+
 TEST(InputScript, LoadReadsTheFileAndNamesItInErrors) {
     kite::testkit::TempDir dir;
     const std::string path = dir.file("walk.txt");
@@ -118,7 +177,10 @@ TEST(InputScript, LoadReadsTheFileAndNamesItInErrors) {
     EXPECT_EQ(s.error, path + ":2: key takes back or menu");
 
     InputScript missing = loadScript(dir.file("none.txt"));
-    EXPECT_EQ(missing.error, dir.file("none.txt") + ": cannot read the script");
+    EXPECT_EQ(missing.error, dir.file("none.txt") + ": cannot read the script: no such file");
+    EXPECT_EQ(loadScript(dir.path()).error, dir.path() + ": cannot read the script: is a directory");
+    // An endless device stops at the size limit instead of filling memory.
+    EXPECT_EQ(loadScript("/dev/zero").error, "/dev/zero: cannot read the script: is bigger than 8 MiB");
 }
 
 }  // namespace
