@@ -69,7 +69,8 @@ class RawDb {
             *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
             return 0;
         };
-        sqlite3_exec(db_, sql.c_str(), first, &result, nullptr);
+        if (sqlite3_exec(db_, sql.c_str(), first, &result, nullptr) != SQLITE_OK || result < 0)
+            ADD_FAILURE() << "cannot run " << sql << ": " << sqlite3_errmsg(db_);
         return result;
     }
 

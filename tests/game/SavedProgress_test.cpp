@@ -21,6 +21,8 @@ struct SavedProgressTest : GameFixture {
             sqlite3_finalize(st);
         }
         sqlite3_close(db);
+        // A count that could not be taken must not compare equal to another that could not.
+        if (rows < 0) ADD_FAILURE() << "cannot count the keys of " << h.saveFile();
         return rows;
     }
     // Every key in the save file.
