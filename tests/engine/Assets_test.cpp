@@ -846,7 +846,7 @@ TEST_F(HostilePictures, AreRefusedWithALineBeforeDecoding) {
         {"jpeg at a smaller limit", "edge.jpg", jpegBytes(1024, 1024).bytes, nullptr, 1024},
         {"png without IEND", "cut.png", pngWithoutEnd(64, 32), "truncated"},
         {"jpeg without EOI", "cut.jpg", jpeg.substr(0, jpeg.size() - 2), "truncated"},
-        {"jpeg cut inside its scan", "scan.jpg", jpeg.substr(0, jpeg.size() - 5), "truncated"},
+        {"jpeg cut after a 0xFF in its scan", "scan.jpg", jpeg.substr(0, jpeg.size() - 4), "truncated"},
         {"jpeg cut in the table between its scans", "table.jpg", progressive.substr(0, tableBetweenScans + 6),
          "truncated"},
         {"progressive jpeg", "whole.jpg", progressive, nullptr},
