@@ -95,11 +95,15 @@ void keyMenu() {
     director().keys().menu();
 }
 
+// In the background the GL thread may end for good, and a later thread can be given its id: until
+// a thread comes back with the frames, no thread is the main thread and every answer waits.
 void pause() {
+    kite::MainThreadQueue::shared().setMainThread({});
     if (auto* app = kite::App::shared()) app->onBackground();
 }
 
 void resume() {
+    kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
     if (auto* app = kite::App::shared()) app->onForeground();
 }
 

@@ -208,12 +208,16 @@ public final class Driver {
     private void theBackgroundHoldsNotifications() throws InterruptedException {
         int heard = JvmProbe.heardCount("Fuc0");
         GameBridge.nativePause();
+        // A thread that ends in the background may hand its id on: none is the main thread meanwhile.
+        check(!JvmProbe.onMainThread(), "the paused GL thread is still taken for the main thread");
         Checks.onOtherThread(GameBridge::nativePaySucceeded);
+        GameBridge.nativePaySucceeded();
         Checks.frames(5);
         checkEqual(heard, JvmProbe.heardCount("Fuc0"), "Fuc0 heard while the game is in the background");
         GameBridge.nativeResume();
+        check(JvmProbe.onMainThread(), "the resuming thread is not the main thread");
         GameBridge.nativeFrame(Checks.FRAME);
-        checkEqual(heard + 1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard at the first frame back");
+        checkEqual(heard + 2, JvmProbe.heardCount("Fuc0"), "Fuc0 heard at the first frame back");
         passed("the background held the frames, and the answer came at the first frame back");
     }
 
