@@ -84,7 +84,23 @@ std::optional<FrameRecord> readFrame(const std::string& name, const PlistValue& 
         why = "has a negative size";
         return std::nullopt;
     }
+    // A sprite of it would show nothing, and its content size would be empty.
+    if (f.rect.size.width == 0 || f.rect.size.height == 0) {
+        why = "has a zero size";
+        return std::nullopt;
+    }
     return f;
+}
+
+// The trimmed picture lies inside its untrimmed source, and the source is a picture a texture
+// could hold. Packers round offsets, so a pixel of slack.
+bool insideSource(const FrameRecord& f, int maxTextureSize) {
+    constexpr float kSlack = 1;
+    const Size& source = f.originalSize;
+    const float roomX = (source.width - f.rect.size.width) / 2 + kSlack;
+    const float roomY = (source.height - f.rect.size.height) / 2 + kSlack;
+    return std::abs(f.offset.x) <= roomX && std::abs(f.offset.y) <= roomY && source.width <= maxTextureSize &&
+           source.height <= maxTextureSize;
 }
 
 // A rotated frame is stored turned a quarter, so it covers height × width texels of the sheet.
@@ -179,9 +195,10 @@ bool FrameStore::addSheet(const std::string& plistName) {
             log("sprite sheet %s names a missing texture: %s", file, textureName.c_str());
             return false;
         }
-        size = imageFileSize(path);
+        std::string why;
+        size = usableImageFileSize(path, textures_.maxTextureSize(), why);
         if (!size) {
-            log("sprite sheet %s names an undecodable texture: %s", file, path.c_str());
+            log("sprite sheet %s names a texture that is %s: %s", file, why.c_str(), path.c_str());
             return false;
         }
     }
@@ -189,6 +206,12 @@ bool FrameStore::addSheet(const std::string& plistName) {
         if (!fitsInside(f, *size)) {
             log("sprite sheet malformed: %s: frame %s lies outside its %gx%g texture", file, f.name.c_str(),
                 size->width, size->height);
+            return false;
+        }
+        if (!insideSource(f, textures_.maxTextureSize())) {
+            log("sprite sheet malformed: %s: frame %s has an offset %g,%g or source size %gx%g that puts it "
+                "outside its source",
+                file, f.name.c_str(), f.offset.x, f.offset.y, f.originalSize.width, f.originalSize.height);
             return false;
         }
     }

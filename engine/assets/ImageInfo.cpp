@@ -116,6 +116,48 @@ std::optional<Size> jpegSize(Reader& in) {
     }
 }
 
+// Chunk after chunk (length, type, data, CRC) until IEND; the CRCs are the decoder's business.
+template <class Reader>
+bool pngComplete(Reader& in) {
+    uint8_t h[8];
+    if (!in.read(h, sizeof h) || std::memcmp(h, kPngSignature, 8) != 0) return false;
+    for (;;) {
+        if (!in.read(h, sizeof h)) return false;
+        const uint32_t length = be32(h);
+        if (length > 0x7FFFFFFF) return false;
+        if (std::memcmp(h + 4, "IEND", 4) == 0) return true;
+        if (!in.skip(length + 4u)) return false;
+    }
+}
+
+// Segments are skipped by their length; scan data runs until a marker that is neither a stuffed
+// 0xFF00 nor a restart, which is how further scans and tables of a progressive JPEG are found.
+template <class Reader>
+bool jpegComplete(Reader& in) {
+    uint8_t b[2];
+    if (!in.read(b, 2) || b[0] != 0xFF || b[1] != 0xD8) return false;
+    for (;;) {
+        uint8_t marker = 0;
+        if (!in.read(&marker, 1)) return false;
+        if (marker != 0xFF) continue;
+        do {
+            if (!in.read(&marker, 1)) return false;
+        } while (marker == 0xFF);
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        if (marker == 0xD9) return true;
+        if (!in.read(b, 2)) return false;
+        const uint16_t length = be16(b);
+        if (length < 2 || !in.skip(length - 2u)) return false;
+    }
+}
+
+template <class Reader, class Rewind>
+bool completeOf(Reader& in, Rewind rewind) {
+    if (pngComplete(in)) return true;
+    if (!rewind()) return false;
+    return jpegComplete(in);
+}
+
 template <class Reader, class Rewind>
 std::optional<Size> sizeOf(Reader& in, Rewind rewind) {
     if (auto s = pngSize(in)) return s;
@@ -138,6 +180,38 @@ std::optional<Size> imageFileSize(const std::string& path) {
     if (!f) return std::nullopt;
     FileReader in(f.get());
     return sizeOf(in, [&] { return std::fseek(f.get(), 0, SEEK_SET) == 0; });
+}
+
+bool imageComplete(std::string_view bytes) {
+    MemoryReader in(bytes);
+    return completeOf(in, [&] {
+        in = MemoryReader(bytes);
+        return true;
+    });
+}
+
+std::optional<Size> usableImageFileSize(const std::string& path, int maxSide, std::string& why) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    auto rewind = [&] { return std::fseek(f.get(), 0, SEEK_SET) == 0; };
+    FileReader in(f.get());
+    std::optional<Size> size = f ? sizeOf(in, rewind) : std::nullopt;
+    if (!size) {
+        why = "undecodable (no PNG or JPEG header)";
+        return std::nullopt;
+    }
+    // Checked before the data: a few bytes claiming 65535 x 65535 would ask a decoder for 16 GB.
+    if (size->width > maxSide || size->height > maxSide) {
+        char text[96];
+        std::snprintf(text, sizeof text, "too large (%gx%g, at most %dx%d)", size->width, size->height,
+                      maxSide, maxSide);
+        why = text;
+        return std::nullopt;
+    }
+    if (!rewind() || !completeOf(in, rewind)) {
+        why = "truncated (its data ends before the picture does)";
+        return std::nullopt;
+    }
+    return size;
 }
 
 }  // namespace kite

@@ -18,9 +18,10 @@ Texture* TextureStore::addImage(const std::string& name) {
         log("texture missing: %s", name.c_str());
         return nullptr;
     }
-    std::optional<Size> size = imageFileSize(path);
+    std::string why;
+    std::optional<Size> size = usableImageFileSize(path, maxTextureSize(), why);
     if (!size) {
-        log("texture undecodable (no PNG or JPEG header): %s", path.c_str());
+        log("texture %s: %s", why.c_str(), path.c_str());
         return nullptr;
     }
     RefPtr<Texture> texture = Texture::createFromFile(name, path, *size);
@@ -30,6 +31,10 @@ Texture* TextureStore::addImage(const std::string& name) {
     }
     textures_.emplace(name, texture);
     return texture.get();
+}
+
+int TextureStore::maxTextureSize() const {
+    return renderer_ ? renderer_->maxTextureSize() : Renderer::kDefaultMaxTextureSize;
 }
 
 Texture* TextureStore::find(const std::string& name) const {

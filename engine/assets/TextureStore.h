@@ -16,10 +16,12 @@ class TextureStore {
     TextureStore(ContentFiles& files, Renderer*& renderer) : files_(files), renderer_(renderer) {}
     ~TextureStore();
 
-    // The cached texture, or a new one loaded from the content files. Missing or undecodable
-    // images give nullptr and one log line naming the file. Size comes from the file's header,
-    // so it is known without a display.
+    // The cached texture, or a new one loaded from the content files. Missing, undecodable,
+    // truncated images and those larger than the renderer holds give nullptr and one log line
+    // naming the file. Size comes from the file's header, so it is known without a display.
     Texture* addImage(const std::string& name);
+    // The largest texture side the renderer of the moment holds.
+    int maxTextureSize() const;
     Texture* find(const std::string& name) const;
     // Drops every texture nothing else holds.
     void removeUnused();

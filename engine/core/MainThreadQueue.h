@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -15,14 +16,15 @@ class MainThreadQueue {
     void drain();
     size_t pending() const;
     void clear();
-    // The thread that drains the queue.
-    void setMainThread(std::thread::id id) { main_ = id; }
-    bool isMainThread() const { return std::this_thread::get_id() == main_; }
+    // The thread that drains the queue. It changes when the platform hands the game a new thread
+    // (a recreated activity brings a new GL thread), while other threads may be asking.
+    void setMainThread(std::thread::id id) { main_.store(id); }
+    bool isMainThread() const { return std::this_thread::get_id() == main_.load(); }
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> work_;
-    std::thread::id main_ = std::this_thread::get_id();
+    std::atomic<std::thread::id> main_{std::this_thread::get_id()};
 };
 
 }  // namespace kite

@@ -18,7 +18,14 @@ struct Vertex {
 // origin at the bottom left; the backend maps them into the letterboxed viewport.
 class Renderer {
   public:
+    // The side of the largest texture a backend that cannot say holds for certain.
+    static constexpr int kDefaultMaxTextureSize = 4096;
+
     virtual ~Renderer() = default;
+
+    // The largest texture side this backend can hold, in pixels. Pictures above it are refused
+    // before they are decoded.
+    virtual int maxTextureSize() const { return kDefaultMaxTextureSize; }
 
     // Loads the pixels of a file texture (texture.path()). The texture's size is already known from
     // the file header; a backend may correct it. Returns false if the file cannot be decoded.

@@ -1,6 +1,8 @@
 #include "game/app/GameRuntime.h"
 
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/App.h"
@@ -32,7 +34,12 @@ void setContentRoot(const std::string& root) {
 }
 
 bool setSaveDirectory(const std::string& directory) {
-    std::string path = directory.empty() ? "wyrmwing.db" : directory + "/wyrmwing.db";
+    // A relative folder would follow whatever the process's current directory happens to be.
+    if (!std::filesystem::path(directory).is_absolute()) {
+        kite::log("save directory refused, not an absolute path: \"%s\"", directory.c_str());
+        return false;
+    }
+    std::string path = directory + "/wyrmwing.db";
     bool ok = director().openStore(path);
     if (!ok) kite::log("no save store at %s", path.c_str());
     return ok;
@@ -40,6 +47,9 @@ bool setSaveDirectory(const std::string& directory) {
 
 void rendererInit(int width, int height) {
     kite::Director& d = director();
+    // The surface's thread is the game's main thread from now on: a recreated activity brings a
+    // new GL thread, and work handed to the main thread must run where the frames now run.
+    kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
     if (kite::App::shared() && kite::App::shared()->isLaunched()) {
         if (d.renderer()) d.renderer()->reloadAllTextures();
         d.notifications().post(note::kComeToForeground);
@@ -85,11 +95,15 @@ void keyMenu() {
     director().keys().menu();
 }
 
+// In the background the GL thread may end for good, and a later thread can be given its id: until
+// a thread comes back with the frames, no thread is the main thread and every answer waits.
 void pause() {
+    kite::MainThreadQueue::shared().setMainThread({});
     if (auto* app = kite::App::shared()) app->onBackground();
 }
 
 void resume() {
+    kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
     if (auto* app = kite::App::shared()) app->onForeground();
 }
 

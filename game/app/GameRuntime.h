@@ -6,10 +6,12 @@ namespace game_runtime {
 
 // Where content (the folder holding "hd") and saves live; call before the first rendererInit.
 void setContentRoot(const std::string& root);
-// Opens the save store in the directory (file "wyrmwing.db"); false if no store can be made.
+// Opens the save store in the directory (file "wyrmwing.db"); false if no store can be made or
+// the directory is empty or relative (logged).
 bool setSaveDirectory(const std::string& directory);
 
-// The renderer has (re)made its surface. The first call makes the application and launches it; a
+// The renderer has (re)made its surface. The calling thread becomes the main thread (a recreated
+// activity brings a new GL thread). The first call makes the application and launches it; a
 // later call means the graphics context was lost: every texture is reloaded and
 // "event_come_to_foreground" is posted, and nothing else changes.
 void rendererInit(int width, int height);
@@ -28,7 +30,9 @@ void touchMove(float x, float y);
 void touchUp(float x, float y);
 void keyBack();
 void keyMenu();
-void pause();   // the app went to the background
-void resume();  // and came back
+// The app went to the background, and came back: the thread that resumes is the main thread again.
+// In between, payment answers from any thread wait for the first frame back.
+void pause();
+void resume();
 
 }  // namespace game_runtime

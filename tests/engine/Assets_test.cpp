@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/ContentFiles.h"
@@ -124,7 +125,7 @@ Jpeg jpegBytes(uint16_t width, uint16_t height, uint8_t sof = 0xC0) {
     j.bytes += segment(sof, sofPayload(width, height));
     j.sofEnd = j.bytes.size() - 9;
     j.bytes += segment(0xDA, std::string("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10));
-    j.bytes += "\x12\x34\xFF\x00\x56\xFF\xD9";
+    j.bytes += std::string("\x12\x34\xFF\x00\x56\xFF\xD9", 7);
     return j;
 }
 
@@ -417,7 +418,7 @@ TEST(PropertyList, RectStrings) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Counts what the store asks of the backend, and can refuse to load.
+// Counts what the store asks of the backend, and can refuse to load or hold less.
 class CountingRenderer : public NullRenderer {
   public:
     bool loadTexture(Texture& t) override {
@@ -425,7 +426,9 @@ class CountingRenderer : public NullRenderer {
         return accept;
     }
     void unloadTexture(Texture& t) override { unloaded.insert(t.name()); }
+    int maxTextureSize() const override { return limit; }
     bool accept = true;
+    int limit = kDefaultMaxTextureSize;
     std::multiset<std::string> loaded, unloaded;
 };
 
@@ -783,6 +786,118 @@ TEST_F(FrameStoreTest, SheetTextureStaysWhileItsFramesHoldIt) {
     textures.removeUnused();
     EXPECT_EQ(textures.count(), 0u);
     EXPECT_EQ(backend.unloaded, (std::multiset<std::string>{"loose.png", "sheets/ui.png"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// A PNG that ends without IEND, as a download cut short leaves it.
+std::string pngWithoutEnd(uint32_t width, uint32_t height) {
+    std::string png = pngBytes(width, height);
+    return png.substr(0, png.size() - 12);
+}
+
+// A few bytes of header claiming a huge picture: a decoder would ask for width × height × 4 bytes.
+std::string lyingPng(uint32_t width, uint32_t height, size_t total) {
+    std::string png = pngBytes(width, height);
+    std::string end = png.substr(png.size() - 12);
+    png.resize(png.size() - 12);
+    pngChunk(png, "IDAT", std::string(total - png.size() - 12 - 12, '\x78'));
+    return png + end;
+}
+
+// Two scans with a table between them, as a progressive JPEG has, and stuffed and restart bytes.
+std::string progressiveJpeg(uint16_t width, uint16_t height) {
+    std::string j = jpegBytes(width, height, 0xC2).bytes;
+    j.resize(j.size() - 2);  // before EOI
+    j += segment(0xC4, sofPayload(1, 1));
+    j += segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
+    j += std::string("\xAB\xFF\xD0\xCD\xFF\x00\xFF\xD9", 8);
+    return j;
+}
+
+class HostilePictures : public AssetsStoreTest {
+  protected:
+    HostilePictures() { write("sheet.png", pngBytes(128, 64)); }
+    TextureStore textures{files, renderer};
+    FrameStore frames{files, textures};
+};
+
+// Pictures and sheets that lie about themselves: each is refused with one line naming the file and
+// what is wrong, before any decoder sees it; the honest ones at the limits load.
+TEST_F(HostilePictures, AreRefusedWithALineBeforeDecoding) {
+    const std::string jpeg = jpegBytes(64, 48).bytes;
+    const std::string progressive = progressiveJpeg(32, 16);
+    const size_t tableBetweenScans = progressive.rfind("\xFF\xC4");
+    struct Case {
+        const char* label;
+        const char* file;  // a picture, or a sheet over the 128×64 "sheet.png"
+        std::string bytes;
+        const char* mustName;  // nullptr: it loads
+        int limit = Renderer::kDefaultMaxTextureSize;
+    } cases[] = {
+        {"24000 x 24000 png", "huge.png", pngBytes(24000, 24000),
+         "too large (24000x24000, at most 4096x4096)"},
+        {"100 bytes claiming 65535 x 65535", "liar.png", lyingPng(65535, 65535, 100),
+         "too large (65535x65535"},
+        {"one pixel too wide", "wide.png", pngBytes(4097, 16), "too large (4097x16"},
+        {"one pixel too tall", "tall.jpg", jpegBytes(16, 4097).bytes, "too large (16x4097"},
+        {"the renderer's own smaller limit", "big.png", pngBytes(2048, 8), "at most 1024x1024", 1024},
+        {"png at the limit", "edge.png", pngBytes(4096, 4096), nullptr},
+        {"jpeg at a smaller limit", "edge.jpg", jpegBytes(1024, 1024).bytes, nullptr, 1024},
+        {"png without IEND", "cut.png", pngWithoutEnd(64, 32), "truncated"},
+        {"jpeg without EOI", "cut.jpg", jpeg.substr(0, jpeg.size() - 2), "truncated"},
+        {"jpeg cut after a 0xFF in its scan", "scan.jpg", jpeg.substr(0, jpeg.size() - 4), "truncated"},
+        {"jpeg cut in the table between its scans", "table.jpg", progressive.substr(0, tableBetweenScans + 6),
+         "truncated"},
+        {"progressive jpeg", "whole.jpg", progressive, nullptr},
+        {"zero-size frame", "zero.plist", sheetXml(frameXml("f.png", "{{4,4},{0,0}}"), meta("sheet.png")),
+         "frame f.png has a zero size"},
+        {"frame of no height", "flat.plist", sheetXml(frameXml("f.png", "{{4,4},{8,0}}"), meta("sheet.png")),
+         "frame f.png has a zero size"},
+        {"negative width", "neg.plist", sheetXml(frameXml("f.png", "{{40,4},{-8,8}}"), meta("sheet.png")),
+         "frame f.png has a negative size"},
+        {"frame outside its texture", "out.plist",
+         sheetXml(frameXml("f.png", "{{200,300},{8,8}}"), meta("sheet.png")),
+         "frame f.png lies outside its 128x64 texture"},
+        {"NaN in a rectangle", "nan.plist", sheetXml(frameXml("f.png", "{{nan,0},{8,8}}"), meta("sheet.png")),
+         "frame f.png has a bad or missing \"frame\""},
+        {"absurd offset", "far.plist",
+         sheetXml(frameXml("f.png", "{{0,0},{8,8}}", false, "{1e30,0}", "{10,10}"), meta("sheet.png")),
+         "frame f.png has an offset"},
+        {"offset past its source", "off.plist",
+         sheetXml(frameXml("f.png", "{{0,0},{8,8}}", false, "{0,-2.5}", "{10,10}"), meta("sheet.png")),
+         "frame f.png has an offset"},
+        {"absurd source size", "vast.plist",
+         sheetXml(frameXml("f.png", "{{0,0},{8,8}}", false, "{0,0}", "{1e9,1e9}"), meta("sheet.png")),
+         "source size 1e+09x1e+09"},
+        {"trimmed frame at the edge of its source", "trim.plist",
+         sheetXml(frameXml("f.png", "{{120,56},{8,8}}", false, "{-2,2}", "{10,10}"), meta("sheet.png")),
+         nullptr},
+        {"sheet over a lying picture", "liar.plist",
+         sheetXml(frameXml("f.png", "{{0,0},{8,8}}"), meta("huge.png")), "too large (24000x24000"},
+    };
+    write("huge.png", pngBytes(24000, 24000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write(c.file, c.bytes);
+        backend.limit = c.limit;
+        backend.loaded.clear();
+        frames.removeAll();
+        LogCapture log;
+        const bool sheet = std::string_view(c.file).ends_with(".plist");
+        const bool loaded = sheet ? frames.addSheet(c.file) : textures.addImage(c.file) != nullptr;
+        if (!c.mustName) {
+            EXPECT_TRUE(loaded);
+            EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(sheet ? frames.findFrame("f.png") != nullptr : textures.find(c.file) != nullptr);
+        EXPECT_TRUE(backend.loaded.empty()) << "handed to the decoder: " << *backend.loaded.begin();
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.file), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.mustName), std::string::npos) << log.lines[0];
+    }
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_callKeyExit(JNIEnv
     return java && java->keyExit() ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_onMainThread(JNIEnv*, jclass) {
+    return kite::MainThreadQueue::shared().isMainThread() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_threadToken(JNIEnv*, jclass) {
     return threadToken();
 }

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
 #include "engine/render/sdl/SoftwareDraw.h"
 
@@ -74,7 +75,11 @@ bool SdlRenderer::makeRenderer() {
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool known = SDL_GetRendererInfo(renderer_.get(), &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    // The software renderer names no limit (0); a GPU names its own.
+    const int limit = known ? std::min(info.max_texture_width, info.max_texture_height) : 0;
+    maxTextureSize_ = limit > 0 ? limit : kDefaultMaxTextureSize;
     return true;
 }
 
@@ -151,6 +156,12 @@ bool SdlRenderer::build(Texture& texture, TexturePtr& out, bool reportMissingGly
         if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
         out = upload(text.pixels.get(), "the text \"" + src.text + "\"");
         return out != nullptr;
+    }
+    // The file may have changed since its texture was made; the decoder sees only what we can hold.
+    std::string why;
+    if (!usableImageFileSize(texture.path(), maxTextureSize_, why)) {
+        log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
+        return false;
     }
     SurfacePtr image(IMG_Load(texture.path().c_str()));
     if (!image) {

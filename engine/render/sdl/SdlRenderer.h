@@ -36,6 +36,7 @@ class SdlRenderer : public Renderer {
     // How many textures the backend holds now.
     size_t textureCount() const { return textures_.size(); }
 
+    int maxTextureSize() const override { return maxTextureSize_; }
     bool loadTexture(Texture& texture) override;
     void unloadTexture(Texture& texture) override;
     Size measureText(const std::string& font, float fontSize, const std::string& text) override;
@@ -79,6 +80,7 @@ class SdlRenderer : public Renderer {
     SurfacePtr surface_;
     RendererPtr renderer_;
     bool software_ = false;
+    int maxTextureSize_ = kDefaultMaxTextureSize;
     TexturePtr frameTarget_;  // window only: the frame is drawn here so it can be read back
     TtfText text_;
     std::unordered_map<uint32_t, Entry> textures_;

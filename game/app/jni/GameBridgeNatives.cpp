@@ -115,7 +115,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     }
     auto side = std::make_unique<JniJavaSide>();
     if (!side->bind(vm, env, bridge)) {
-        kite::log("JNI_OnLoad: the VM's string classes are not usable");
+        kite::log("JNI_OnLoad: the VM's string classes are not usable, or it is out of memory");
         env->DeleteLocalRef(bridge);
         return JNI_ERR;
     }
@@ -124,6 +124,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     if (!registered) {
         kite::log("JNI_OnLoad: %s does not match the library: %s", kBridgeClass,
                   side->takeThrown(env).c_str());
+        // A refused library keeps nothing: a later load starts afresh.
+        side->unbind(env);
         return JNI_ERR;
     }
     java = side.release();

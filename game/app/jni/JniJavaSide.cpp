@@ -46,22 +46,37 @@ bool JniJavaSide::bind(JavaVM* vm, JNIEnv* env, jclass bridge) {
     toString_ = object ? env->GetMethodID(object, "toString", "()Ljava/lang/String;") : nullptr;
     if (object) env->DeleteLocalRef(object);
     jstring charset = toString_ ? env->NewStringUTF("UTF-8") : nullptr;
-    if (!charset) {
+    if (charset) {
+        // Each of these fails only when the VM is out of memory; then none of them is kept.
+        string_ = static_cast<jclass>(env->NewGlobalRef(string));
+        charset_ = static_cast<jstring>(env->NewGlobalRef(charset));
+        bridge_ = static_cast<jclass>(env->NewGlobalRef(bridge));
+    }
+    env->DeleteLocalRef(string);
+    if (charset) env->DeleteLocalRef(charset);
+    if (!string_ || !charset_ || !bridge_) {
         env->ExceptionClear();
-        env->DeleteLocalRef(string);
+        unbind(env);
         return false;
     }
-    string_ = static_cast<jclass>(env->NewGlobalRef(string));
-    charset_ = static_cast<jstring>(env->NewGlobalRef(charset));
-    env->DeleteLocalRef(string);
-    env->DeleteLocalRef(charset);
 
     // Looked up once: a class's methods cannot change while it is loaded.
     log_ = env->GetStaticMethodID(bridge, "log", "(Ljava/lang/String;)V");
     if (!log_) env->ExceptionClear();
-    bridge_ = static_cast<jclass>(env->NewGlobalRef(bridge));
     vm_ = vm;
     return true;
+}
+
+void JniJavaSide::unbind(JNIEnv* env) {
+    auto drop = [env](auto& ref) {
+        if (ref) env->DeleteGlobalRef(ref);
+        ref = nullptr;
+    };
+    drop(bridge_);
+    drop(string_);
+    drop(charset_);
+    stringFromBytes_ = stringToBytes_ = toString_ = log_ = nullptr;
+    vm_ = nullptr;
 }
 
 JNIEnv* JniJavaSide::env() const {

@@ -16,6 +16,8 @@ class JniJavaSide : public kite::JavaSide {
     // Keeps the VM and a global reference to the bridge class (a local reference from FindClass).
     // False when Java's own string classes are not usable, which leaves the side unbound.
     bool bind(JavaVM* vm, JNIEnv* env, jclass bridge);
+    // Deletes the global references bind made and leaves the side unbound.
+    void unbind(JNIEnv* env);
 
     std::optional<bool> getSoundSet() override;
     bool doPay(int pack) override;

@@ -4,12 +4,8 @@ import static com.wyrmwing.jvmtest.Checks.check;
 import static com.wyrmwing.jvmtest.Checks.passed;
 
 import com.wyrmwing.GameBridge;
-import java.io.File;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.List;
 
 /**
  * The game against a Java side without getSoundSet, doPay, keyExit and log. The game itself runs in
@@ -30,7 +26,7 @@ public final class BareDriver {
         }
         String output = "";
         try {
-            output = runChild(args);
+            output = Checks.runChild(BareDriver.class, "--game", args);
             check(output.contains("ok: the game ran without the Java side's methods"), "the game run did not finish");
             check(output.contains("getSoundSet = 1"), "no \"getSoundSet = 1\" line on standard error");
             check(output.contains("Android- KeyBackClicked!"), "no \"Android- KeyBackClicked!\" line on standard error");
@@ -43,18 +39,6 @@ public final class BareDriver {
             System.err.println("FAILED: " + failure.getMessage());
             System.exit(1);
         }
-    }
-
-    private static String runChild(String[] args) throws Exception {
-        String java = System.getProperty("java.home") + File.separator + "bin" + File.separator + "java";
-        List<String> command = new ArrayList<>(List.of(java, "-Xcheck:jni", "-cp",
-                System.getProperty("java.class.path"), BareDriver.class.getName(), "--game"));
-        command.addAll(List.of(args));
-        Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        int status = child.waitFor();
-        if (status != 0) throw new Checks.Failure("the game run ended with status " + status + "\n" + output);
-        return output;
     }
 
     private static void runGame(String library, String probe, String content) throws Exception {

@@ -1,10 +1,14 @@
 package com.wyrmwing.jvmtest;
 
 import com.wyrmwing.GameBridge;
+import java.io.File;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Comparator;
+import java.util.List;
 import java.util.concurrent.atomic.AtomicLong;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.BooleanSupplier;
@@ -74,6 +78,23 @@ final class Checks {
     static void waitUntil(BooleanSupplier done, String what) throws InterruptedException {
         for (int i = 0; i < 2000 && !done.getAsBoolean(); i++) Thread.sleep(5);
         check(done.getAsBoolean(), what);
+    }
+
+    /**
+     * Runs main in a child JVM (with -Xcheck:jni and this class path) and gives its standard output
+     * and error together, for what the game writes where this JVM cannot catch it. A child that
+     * ends with a status other than 0 is a failure.
+     */
+    static String runChild(Class<?> main, String mode, String... args) throws Exception {
+        String java = System.getProperty("java.home") + File.separator + "bin" + File.separator + "java";
+        List<String> command = new ArrayList<>(
+                List.of(java, "-Xcheck:jni", "-cp", System.getProperty("java.class.path"), main.getName(), mode));
+        command.addAll(List.of(args));
+        Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        int status = child.waitFor();
+        if (status != 0) throw new Failure("the child JVM ended with status " + status + "\n" + output);
+        return output;
     }
 
     static void deleteTree(Path root) throws IOException {

@@ -11,6 +11,10 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
+import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.BooleanSupplier;
 
@@ -26,6 +30,9 @@ public final class Driver {
     private record Answer(String note, String entry, Runnable call) {}
 
     private record Thrower(String method, Runnable install, BooleanSupplier call) {}
+
+    /** Where a payment answer comes from once the surface lives on a new GL thread. */
+    private enum Payer { OLD_GL_THREAD, FRESH_THREAD, NEW_GL_THREAD }
 
     public static void main(String[] args) throws Exception {
         if (args.length != 3) {
@@ -72,11 +79,21 @@ public final class Driver {
         checkEqual(0, count("QM_Menu:exit"), "times the main menu was left (its exit line)");
         check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
         passed("the main menu ran throughout");
+
+        paymentAnswersFollowTheNewGlThread();
     }
 
     private void launches(String content, Path scratch) {
         check(!GameBridge.nativeSetSaveDirectory(null), "a null save directory was accepted");
         checkEqual(1, count("nativeSetSaveDirectory: no folder given"), "lines for the null save directory");
+        // Empty or relative: the saves would land wherever the process happens to run.
+        for (String refused : List.of("", "saves", "./saves", "../saves")) {
+            check(!GameBridge.nativeSetSaveDirectory(refused), "the save directory \"" + refused + "\" was accepted");
+            checkEqual(1, count("save directory refused, not an absolute path: \"" + refused + "\""),
+                    "lines naming the refused save directory \"" + refused + "\"");
+        }
+        check(!Files.exists(Path.of("wyrmwing.db")) && !Files.exists(Path.of("saves")),
+                "a refused save directory left a store in the current directory");
 
         // Paths and log lines cross as UTF-8, characters beyond 16 bits included.
         boolean utf8Names = "UTF-8".equalsIgnoreCase(System.getProperty("sun.jnu.encoding"));
@@ -191,13 +208,80 @@ public final class Driver {
     private void theBackgroundHoldsNotifications() throws InterruptedException {
         int heard = JvmProbe.heardCount("Fuc0");
         GameBridge.nativePause();
+        // A thread that ends in the background may hand its id on: none is the main thread meanwhile.
+        check(!JvmProbe.onMainThread(), "the paused GL thread is still taken for the main thread");
         Checks.onOtherThread(GameBridge::nativePaySucceeded);
+        GameBridge.nativePaySucceeded();
         Checks.frames(5);
         checkEqual(heard, JvmProbe.heardCount("Fuc0"), "Fuc0 heard while the game is in the background");
         GameBridge.nativeResume();
+        check(JvmProbe.onMainThread(), "the resuming thread is not the main thread");
         GameBridge.nativeFrame(Checks.FRAME);
-        checkEqual(heard + 1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard at the first frame back");
+        checkEqual(heard + 2, JvmProbe.heardCount("Fuc0"), "Fuc0 heard at the first frame back");
         passed("the background held the frames, and the answer came at the first frame back");
+    }
+
+    /**
+     * An activity recreated in the background gives the game a new GL thread: from its renderer init
+     * on, that thread is the main thread, whoever answers a payment. The old GL thread (this one)
+     * is just another thread then, and the frames it no longer runs must not hear anything.
+     */
+    private void paymentAnswersFollowTheNewGlThread() throws Exception {
+        long oldGl = JvmProbe.threadToken();
+        long scene = JvmProbe.runningScene();
+        ExecutorService gl = Executors.newSingleThreadExecutor(work -> new Thread(work, "wyrmwing-new-gl"));
+        try {
+            long newGl = onThread(gl, JvmProbe::threadToken);
+            check(newGl != oldGl, "the new GL thread has the old one's token");
+            runOn(gl, () -> GameBridge.nativeRendererInit(1280, 720));
+            check(onThread(gl, JvmProbe::onMainThread), "the new GL thread is not the main thread");
+            check(!JvmProbe.onMainThread(), "the old GL thread is still taken for the main thread");
+            checkEqual(scene, JvmProbe.runningScene(), "the running scene after a renderer init on a new thread");
+
+            for (Payer payer : Payer.values()) {
+                int heard = JvmProbe.heardCount("Fuc0");
+                switch (payer) {
+                    case OLD_GL_THREAD -> GameBridge.nativePaySucceeded();
+                    case FRESH_THREAD -> Checks.onOtherThread(GameBridge::nativePaySucceeded);
+                    case NEW_GL_THREAD -> runOn(gl, GameBridge::nativePaySucceeded);
+                }
+                // On the main thread itself the answer is heard at once, elsewhere at its next frame.
+                if (payer != Payer.NEW_GL_THREAD) {
+                    checkEqual(heard, JvmProbe.heardCount("Fuc0"), "Fuc0 heard before the next frame, paid from " + payer);
+                    runOn(gl, () -> GameBridge.nativeFrame(Checks.FRAME));
+                }
+                checkEqual(heard + 1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard after a payment from " + payer);
+                checkEqual(newGl, JvmProbe.heardOnThread("Fuc0"), "the thread Fuc0 was heard on, paid from " + payer);
+            }
+        } finally {
+            gl.shutdown();
+        }
+
+        // The activity recreated once more, on the first thread: it takes the main thread back.
+        GameBridge.nativeRendererInit(1280, 720);
+        check(JvmProbe.onMainThread(), "the first thread did not take the main thread back");
+        int heard = JvmProbe.heardCount("Fuc0");
+        Checks.onOtherThread(GameBridge::nativePaySucceeded);
+        GameBridge.nativeFrame(Checks.FRAME);
+        checkEqual(heard + 1, JvmProbe.heardCount("Fuc0"), "Fuc0 heard after the first thread took over again");
+        checkEqual(oldGl, JvmProbe.heardOnThread("Fuc0"), "the thread Fuc0 was heard on after the first took over");
+        check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
+        passed("payment answers reached whichever thread the last renderer init ran on");
+    }
+
+    private static <T> T onThread(ExecutorService thread, Callable<T> work) throws InterruptedException {
+        try {
+            return thread.submit(work).get();
+        } catch (ExecutionException e) {
+            throw new Checks.Failure("the GL thread threw " + e.getCause());
+        }
+    }
+
+    private static void runOn(ExecutorService thread, Runnable work) throws InterruptedException {
+        onThread(thread, () -> {
+            work.run();
+            return null;
+        });
     }
 
     private int count(String text) {

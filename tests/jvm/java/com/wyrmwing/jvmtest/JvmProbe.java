@@ -26,6 +26,9 @@ final class JvmProbe {
 
     static native boolean callKeyExit();
 
+    /** Whether the game takes the calling thread for its main thread. */
+    static native boolean onMainThread();
+
     /** Names the calling thread, as the observers record it. */
     static native long threadToken();
 

@@ -71,12 +71,16 @@ public final class GameBridge {
     /** The folder that holds the content pack's "hd" folder; before the first nativeRendererInit. */
     public static native void nativeSetContentRoot(String folder);
 
-    /** Opens the saved progress in the folder; before the first nativeRendererInit. False: no saves. */
+    /**
+     * Opens the saved progress in the folder, an absolute path; before the first nativeRendererInit.
+     * False: no saves (an empty or relative folder is refused).
+     */
     public static native boolean nativeSetSaveDirectory(String folder);
 
     /**
      * The GL surface was made, in pixels. The first call starts the game; a later one (the context was
-     * lost in the background) reloads its textures and changes nothing else.
+     * lost in the background) reloads its textures and changes nothing else. The calling thread is
+     * the game's thread from now on: a recreated activity may bring a new GL thread.
      */
     public static native void nativeRendererInit(int width, int height);
 
