@@ -11,7 +11,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/ScreenFlow.h"
+#include "game/ui/Notifications.h"
 
 namespace game_runtime {
 namespace {

@@ -5,8 +5,7 @@ namespace kite {
 class Scene;
 }
 
-// Where each screen leads, and the notifications by which dialogs and the payment service report
-// back. Every screen change of the game goes through here.
+// Where each screen leads. Every screen change of the game goes through here.
 namespace flow {
 
 enum class Screen { Menu, MeiZi, Dragon, Guanka, Game, Result, Cj };
@@ -69,25 +68,3 @@ kite::Scene* makeScene(Screen s);
 bool follow(Trigger t);
 
 }  // namespace flow
-
-// Notification names (the object is always empty).
-namespace note {
-constexpr const char* kPaySucceeded = "Fuc0";
-constexpr const char* kPayFailed = "Fuc1";
-constexpr const char* kComeToForeground = "event_come_to_foreground";
-constexpr const char* kRefreshGold = "RefrushGold";
-constexpr const char* kAddBuyGold = "addBuyGold";
-constexpr const char* kAddBuyUI = "addBuyUI";
-constexpr const char* kReGame = "reGame";
-constexpr const char* kMeiZiCallback = "MeiZi_callback";
-constexpr const char* kZhenRCallback = "ZhenR_callback";
-constexpr const char* kDealTeach4 = "dealTeach4";
-constexpr const char* kDealTeach5 = "dealTeach5";
-}  // namespace note
-
-// Modal dialogs sit this high above their screen.
-namespace dialog_z {
-constexpr int kDialog = 1000000;  // settings, gold shop, tutorial, daily reward
-constexpr int kFirstDayReward = 100000;
-constexpr int kTopDialog = 2000000;  // purchase and tip dialogs
-}  // namespace dialog_z

@@ -8,10 +8,6 @@
 #include "game/state/SavedFields.h"
 #include "game/ui/QM_Bsp.h"
 
-QM_Eday* QM_Eday::createNode() {
-    return screen::create<QM_Eday>();
-}
-
 bool QM_Eday::initRes() {
     if (!initLayer()) return false;
     setKeypadEnabled(true);

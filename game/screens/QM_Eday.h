@@ -8,9 +8,8 @@ class Sprite;
 }
 
 // The daily reward: a modal dialog on the main menu that closes only by collecting.
-class QM_Eday : public QM_Screen {
+class QM_Eday : public QM_ScreenOf<QM_Eday> {
   public:
-    static QM_Eday* createNode();
     const char* typeName() const override { return "QM_Eday"; }
 
     virtual bool initRes();

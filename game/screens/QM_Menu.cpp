@@ -13,6 +13,7 @@
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/DialogZ.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ constexpr std::array MENU_ATLASES = {"tsts.plist", "ui0.plist", "sp_all.plist", 
 constexpr const char* kMenuMusic = "sound/game_bg0.wav";
 
 }  // namespace
-
-kite::Scene* QM_Menu::scene() {
-    return screen::sceneOf<QM_Menu>();
-}
-QM_Menu* QM_Menu::createNode() {
-    return screen::create<QM_Menu>();
-}
 
 bool QM_Menu::initRes() {
     if (!initLayer()) return false;

@@ -9,10 +9,8 @@ class Sprite;
 
 // The title screen: the first screen of a run, and where the player comes back to. Building the
 // first one of a run loads (or creates) the saved progress; entering it checks for a new day.
-class QM_Menu : public QM_Screen {
+class QM_Menu : public QM_ScreenOf<QM_Menu> {
   public:
-    static kite::Scene* scene();
-    static QM_Menu* createNode();
     const char* typeName() const override { return "QM_Menu"; }
 
     virtual bool initRes();

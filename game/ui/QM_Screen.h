@@ -43,3 +43,18 @@ kite::Scene* sceneOf(Args&&... args) {
 }
 
 }  // namespace screen
+
+// The base of a screen or dialog class T: its scene constructor and createNode(), which build it
+// with T::initRes(args…). T befriends screen::create<T> so that only these make it.
+template <class T>
+class QM_ScreenOf : public QM_Screen {
+  public:
+    template <class... Args>
+    static kite::Scene* scene(Args&&... args) {
+        return screen::sceneOf<T>(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    static T* createNode(Args&&... args) {
+        return screen::create<T>(std::forward<Args>(args)...);
+    }
+};

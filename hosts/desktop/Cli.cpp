@@ -221,7 +221,7 @@ std::string usage() {
 
 std::string defaultSaveDirectory(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/wyrmwing";
-    if (home && home[0]) return std::string(home) + "/.local/share/wyrmwing";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/wyrmwing";
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "engine/platform/JavaSide.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameRuntime.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
@@ -106,9 +107,8 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
 
     kite::SdlAudio audio(director.files());
     director.setAudio(&audio);
-    const std::string store = saveDir + "/wyrmwing.db";
-    if (!director.openStore(store))
-        kite::log("host: no save store at %s; progress will not be kept", store.c_str());
+    if (!game_runtime::setSaveDirectory(saveDir))
+        kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
 
     VirtualClock clock;
     HostLoop loop({.window = !o.headless, .frameLimit = o.frames, .speed = o.speed}, *renderer, clock);
@@ -188,12 +188,14 @@ int main(int argc, char** argv) {
             return fail(2, why);
         }
     }
-    const std::string saveDir = o.saveDir.empty()
-                                    ? defaultSaveDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                                    : o.saveDir;
+    std::string saveDir = o.saveDir.empty()
+                              ? defaultSaveDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                              : o.saveDir;
     if (saveDir.empty()) return fail(2, "no home directory to keep saves in: give --save-dir DIR");
     if (const std::string why = saveDirectoryProblem(saveDir); !why.empty())
         return fail(2, (o.saveDir.empty() ? "the save directory " : "--save-dir ") + saveDir + ": " + why);
+    // The store takes absolute folders only, so a relative --save-dir is taken from here.
+    saveDir = fs::absolute(saveDir).lexically_normal().string();
 
     LogBook log;
     if (!o.log.empty() && !log.copyTo(o.log))

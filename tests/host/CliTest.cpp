@@ -163,6 +163,8 @@ TEST(Cli, DefaultSaveDirectoryFollowsXdg) {
         // A relative XDG_DATA_HOME is to be ignored.
         {"data", "/home/ann", "/home/ann/.local/share/wyrmwing"},
         {nullptr, nullptr, ""},
+        // So is a relative HOME: saves must not land wherever the program was started.
+        {nullptr, "ann", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(defaultSaveDirectory(c.xdg, c.home), c.expected)

@@ -1,0 +1,8 @@
+#pragma once
+
+// Modal dialogs sit this high above their screen.
+namespace dialog_z {
+constexpr int kDialog = 1000000;  // settings, gold shop, tutorial, daily reward
+constexpr int kFirstDayReward = 100000;
+constexpr int kTopDialog = 2000000;  // purchase and tip dialogs
+}  // namespace dialog_z

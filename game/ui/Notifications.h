@@ -1,0 +1,17 @@
+#pragma once
+
+// Names of the notifications by which dialogs, the payment service and the app report back (the
+// object is always empty).
+namespace note {
+constexpr const char* kPaySucceeded = "Fuc0";
+constexpr const char* kPayFailed = "Fuc1";
+constexpr const char* kComeToForeground = "event_come_to_foreground";
+constexpr const char* kRefreshGold = "RefrushGold";
+constexpr const char* kAddBuyGold = "addBuyGold";
+constexpr const char* kAddBuyUI = "addBuyUI";
+constexpr const char* kReGame = "reGame";
+constexpr const char* kMeiZiCallback = "MeiZi_callback";
+constexpr const char* kZhenRCallback = "ZhenR_callback";
+constexpr const char* kDealTeach4 = "dealTeach4";
+constexpr const char* kDealTeach5 = "dealTeach5";
+}  // namespace note
