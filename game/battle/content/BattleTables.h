@@ -22,6 +22,39 @@ constexpr std::array<std::array<int, 4>, 10> FORMATIONS{{
     {80, 0, 0, 80},
 }};
 
+// Rows and kinds of the regular wave. From `from` on, every slot holds `kind`; the slot that comes
+// i-th in the wave's random order takes `nextKind` once the distance reaches upgradeAt[i].
+constexpr int kNeverUpgraded = 1 << 30;
+struct WaveMakeup {
+    int from;
+    int kind;
+    int nextKind;
+    std::array<int, 4> upgradeAt;
+};
+constexpr std::array<WaveMakeup, 7> WAVE_MAKEUP{{
+    {0, 0, 1, {500, 1000, 1500, kNeverUpgraded}},
+    {2000, 2, 3, {2250, 2500, 2750, 3000}},
+    {3250, 3, 4, {3250, 3500, 3750, 4000}},
+    {4250, 4, 5, {4250, 4500, 4750, 5000}},
+    {5250, 5, 6, {5250, 5500, 5750, 6000}},
+    {6250, 6, 7, {6250, 6500, 6750, 7000}},
+    {7250, 7, 7, {kNeverUpgraded, kNeverUpgraded, kNeverUpgraded, kNeverUpgraded}},
+}};
+
+// Collision boxes around an enemy's position, by kind; kinds not listed use their bounding box.
+struct HitBox {
+    int firstKind, lastKind;
+    float left, below, width, height;  // the box reaches `left` to the left and `below` downwards
+};
+constexpr std::array<HitBox, 6> ENEMY_HIT_BOXES{{
+    {100, 109, 40, 40, 80, 80},
+    {120, 120, 60, 60, 120, 120},
+    {121, 124, 45, 45, 90, 90},
+    {125, 125, 50, 50, 100, 100},
+    {200, 200, 100, 100, 200, 200},
+    {201, 201, 115, 100, 330, 200},  // boss 1's box sits off-centre, reaching further right
+}};
+
 // The eight spots a kind-124 enemy teleports to, visited in order.
 constexpr std::array<int, 8> EN_24_XXX{152, 554, 532, 882, 260, 952, 514, 812};
 constexpr std::array<int, 8> EN_24_YYY{112, 144, 536, 108, 482, 348, 310, 504};

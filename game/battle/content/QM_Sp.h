@@ -17,6 +17,9 @@ class QM_Sp : public kite::Sprite {
 
     void updateSp(float dt);
     void addHitEfx(int k);
+    // The hidden life bar, centred on the enemy at height y of its own picture (0: its bottom edge);
+    // it shows once the enemy is hurt.
+    void addLifeBar(float y);
     void act_over(kite::Node* node);
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
@@ -47,5 +50,6 @@ class QM_Sp : public kite::Sprite {
 
   private:
     QM_Sp() = default;
+    void showLifeBar();
     void drift();
 };
