@@ -17,6 +17,8 @@ class QM_Fj : public kite::Sprite {
     void hitOverWD();
     void tempFun2();  // double shot on
     void tempFun3();  // magnet on
+    // A magnet ring back to its full size at the end of its pulse.
+    void restoreRing(int tag);
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
 
