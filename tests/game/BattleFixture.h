@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/state/Mission.h"
 #include "tests/game/GameFixture.h"
@@ -30,6 +33,17 @@ struct BattleFixture : GameFixture {
 
     // Runs frames until the battle's update has run n more times.
     void updates(int n) { h.advanceTimer(game(), "updateGame", n); }
+    // Runs frames until the heroine's own update has run n more times.
+    void heroUpdates(int n) { h.advanceTimer(hero(), "updateSp", n); }
+
+    // The visible bullets of kinds lo .. hi in flight.
+    std::vector<QM_Bullet*> bullets(int lo, int hi) const {
+        std::vector<QM_Bullet*> out;
+        for (kite::Node* n : game()->bulletBatch->children())
+            if (auto* b = dynamic_cast<QM_Bullet*>(n); b && b->isVisible() && b->kind >= lo && b->kind <= hi)
+                out.push_back(b);
+        return out;
+    }
 
   private:
     QM_Game* begin(int level, bool delayDone, const Prepare& prepare) {
