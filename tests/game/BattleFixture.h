@@ -53,7 +53,9 @@ struct BattleFixture : GameFixture {
         if (delayDone) record.teach0Complete = true;
         if (prepare) prepare(record);
         h.director().replace(QM_Game::scene(), 0);
-        h.advanceFrames(2);
+        // Up to the end of the entry, before the first update: tests count every update.
+        for (int i = 0; i < 10 && !(game() && game()->isScheduled("updateGame")); ++i) h.advanceFrames(1);
+        EXPECT_NE(game(), nullptr);
         return game();
     }
 };
