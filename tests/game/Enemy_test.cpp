@@ -183,10 +183,15 @@ TEST_F(EnemyTest, DriftersTurnRoundAtTheEdges) {
         float y1;    // after one update
         bool down1;  // direction after it
     } cases[] = {
-        {200, true, 100, true, 95, false},      {201, true, 100, true, 95, false},
-        {123, true, 100, true, 95, false},      {200, true, top, false, top + 5, true},
-        {123, true, top - 5, false, top, true}, {201, true, 300, false, 305, false},
-        {200, true, 300, true, 295, true},      {200, false, 100, true, 100, true},
+        {200, true, 100, true, 95, false},
+        {201, true, 100, true, 95, false},
+        {123, true, 100, true, 95, false},
+        {200, true, top, false, top + 5, true},
+        {123, true, top - 5, false, top, true},
+        {201, true, 300, false, 305, false},
+        {200, true, 300, true, 295, true},
+        {201, true, 105, true, 100, false},
+        {200, false, 100, true, 100, true},
         {121, true, 100, true, 100, true},  // only bosses and kind 123 drift
     };
     for (const Case& c : cases) {
