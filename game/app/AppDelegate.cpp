@@ -20,5 +20,7 @@ void AppDelegate::onBackground() {
     kite::Director::shared().stopAnimation();
 }
 void AppDelegate::onForeground() {
-    kite::Director::shared().startAnimation();
+    kite::Director& d = kite::Director::shared();
+    d.startAnimation();
+    d.notifications().post(kForegroundNote);
 }

@@ -8,4 +8,7 @@ class AppDelegate : public kite::App {
     bool onLaunch() override;
     void onBackground() override;
     void onForeground() override;
+
+    // Posted when the app is back in the foreground (a running battle opens its pause menu).
+    static constexpr const char* kForegroundNote = "game_come_to_foreground";
 };

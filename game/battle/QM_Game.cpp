@@ -1,0 +1,81 @@
+// The battle screen's lifecycle, keys and the call-backs that end action sequences.
+#include "game/battle/QM_Game.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/ScreenFlow.h"
+#include "game/battle/content/QM_Fj.h"
+#include "game/state/QM_App.h"
+
+kite::Scene* QM_Game::scene() {
+    return screen::sceneOf<QM_Game>();
+}
+QM_Game* QM_Game::createNode() {
+    return screen::create<QM_Game>();
+}
+
+QM_Game::~QM_Game() {
+    kite::Director::shared().textures().removeUnused();
+}
+
+void QM_Game::onEntryDone() {
+    schedule("updateMap", 0.01f, [this](float dt) { updateMap(dt); });
+    schedule("updateGame", 0.03f, [this](float dt) { updateGame(dt); });
+    QM_App* app = QM_App::share();
+    app->battleRunning = true;
+    QM_Screen::onEntryDone();
+    kite::NotificationHub& notes = kite::Director::shared().notifications();
+    notes.addObserver(this, AppDelegate::kForegroundNote, [this] { comeToForeground(); });
+    if (app->teachIndex == 1) {
+        pauseGame();
+        paused = true;
+        // The tutorial overlay posts "reGame" when the player has read it; until it exists the
+        // battle waits frozen for that notice.
+        kite::log("QM_Teach is not in this build");
+        notes.addObserver(this, note::kReGame, [this] { reGame(); });
+    }
+}
+
+void QM_Game::onExit() {
+    kite::NotificationHub& notes = kite::Director::shared().notifications();
+    notes.removeObserver(this, note::kReGame);
+    notes.removeObserver(this, AppDelegate::kForegroundNote);
+    QM_App* app = QM_App::share();
+    if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->roleSprite = nullptr;
+    QM_Screen::onExit();
+}
+
+void QM_Game::onKeyBack() {
+    kite::log("Android- KeyBackClicked!");
+}
+void QM_Game::onKeyMenu() {
+    kite::log("Android- keyMenuClicked!");
+}
+
+void QM_Game::reGame() {
+    kite::Director::shared().notifications().removeObserver(this, note::kReGame);
+    paused = false;
+    resumeGame();
+}
+
+void QM_Game::act_over(kite::Node* node) {
+    if (gameLayer) gameLayer->removeChild(node, true);
+}
+void QM_Game::act_over_ex(kite::Node* node) {
+    removeChild(node, true);
+}
+void QM_Game::bullet_move_over(kite::Node* node) {
+    node->stopAllActions();
+    node->setVisible(false);
+}
+void QM_Game::item_move_over(kite::Node* node) {
+    if (itemLayer) itemLayer->removeChild(node, true);
+}
+void QM_Game::xxx_over(kite::Node*) {
+    if (QM_Fj* hero = QM_App::share()->roleSprite) hero->restoreRing(QM_Fj::kMagnetInnerTag);
+}
+void QM_Game::xxx_over_ex(kite::Node*) {
+    if (QM_Fj* hero = QM_App::share()->roleSprite) hero->restoreRing(QM_Fj::kMagnetOuterTag);
+}

@@ -1,0 +1,20 @@
+#include "game/battle/Sweep.h"
+
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace sweep {
+
+void removeHidden(kite::Node* parent) {
+    if (!parent) return;
+    std::vector<kite::RefPtr<kite::Node>> hidden;
+    for (kite::Node* child : parent->children())
+        if (!child->isVisible()) hidden.emplace_back(child);
+    for (const kite::RefPtr<kite::Node>& child : hidden) {
+        child->stopAllActions();
+        parent->removeChild(child.get(), true);
+    }
+}
+
+}  // namespace sweep

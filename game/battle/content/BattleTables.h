@@ -1,0 +1,119 @@
+#pragma once
+#include <array>
+
+// The battle's numbers.
+
+// Life of the regular enemies (kinds 100-109), the special ones (120-125) and the bosses (200, 201).
+constexpr std::array<int, 10> ENEMY_HP{10, 50, 80, 110, 150, 190, 230, 100, 100, 100};
+constexpr std::array<int, 10> ENEMY_HP_EX{400, 300, 600, 600, 300, 150, 0, 0, 0, 0};
+constexpr std::array<int, 10> ENEMY_HP_BOSS{4000, 6000, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// x offsets of the four slots of a regular wave, by formation.
+constexpr std::array<std::array<int, 4>, 10> FORMATIONS{{
+    {-40, -20, 0, 20},
+    {40, 20, 0, -20},
+    {40, -40, 40, -40},
+    {-40, 40, -40, 40},
+    {-80, -40, 0, 40},
+    {80, 40, 0, -40},
+    {80, 80, 0, 0},
+    {0, 0, 80, 80},
+    {0, 80, 80, 0},
+    {80, 0, 0, 80},
+}};
+
+// Rows and kinds of the regular wave. From `from` on, every slot holds `kind`; the slot that comes
+// i-th in the wave's random order takes `nextKind` once the distance reaches upgradeAt[i].
+constexpr int kNeverUpgraded = 1 << 30;
+struct WaveMakeup {
+    int from;
+    int kind;
+    int nextKind;
+    std::array<int, 4> upgradeAt;
+};
+constexpr std::array<WaveMakeup, 7> WAVE_MAKEUP{{
+    {0, 0, 1, {500, 1000, 1500, kNeverUpgraded}},
+    {2000, 2, 3, {2250, 2500, 2750, 3000}},
+    {3250, 3, 4, {3250, 3500, 3750, 4000}},
+    {4250, 4, 5, {4250, 4500, 4750, 5000}},
+    {5250, 5, 6, {5250, 5500, 5750, 6000}},
+    {6250, 6, 7, {6250, 6500, 6750, 7000}},
+    {7250, 7, 7, {kNeverUpgraded, kNeverUpgraded, kNeverUpgraded, kNeverUpgraded}},
+}};
+
+// Collision boxes around an enemy's position, by kind; kinds not listed use their bounding box.
+struct HitBox {
+    int firstKind, lastKind;
+    float left, below, width, height;  // the box reaches `left` to the left and `below` downwards
+};
+constexpr std::array<HitBox, 6> ENEMY_HIT_BOXES{{
+    {100, 109, 40, 40, 80, 80},
+    {120, 120, 60, 60, 120, 120},
+    {121, 124, 45, 45, 90, 90},
+    {125, 125, 50, 50, 100, 100},
+    {200, 200, 100, 100, 200, 200},
+    {201, 201, 115, 100, 330, 200},  // boss 1's box sits off-centre, reaching further right
+}};
+
+// The eight spots a kind-124 enemy teleports to, visited in order.
+constexpr std::array<int, 8> EN_24_XXX{152, 554, 532, 882, 260, 952, 514, 812};
+constexpr std::array<int, 8> EN_24_YYY{112, 144, 536, 108, 482, 348, 310, 504};
+
+// The dragon's special shot comes when dragonShotTick exceeds this, by dragon.
+constexpr std::array<int, 4> SPECIAL_SHOT_AFTER{80, 30, 80, 150};
+
+// Enemy bullet spreads: kind, frame, flight seconds and the angles of their bullets (degrees; 0 flies
+// left, positive leans up).
+struct EnemyBulletPattern {
+    int kind;
+    const char* frame;
+    float seconds;
+    int count;
+    std::array<float, 8> angles;
+};
+constexpr std::array<EnemyBulletPattern, 6> ENEMY_BULLET_PATTERNS{{
+    {400, "e_b0.png", 1.5f, 1, {0}},
+    {401, "e_b1.png", 2.0f, 3, {-8, 0, 8}},
+    {402, "e_b2.png", 2.0f, 4, {-135, -45, 45, 135}},
+    {403, "e_b3.png", 3.0f, 8, {-135, -90, -45, 0, 45, 90, 135, 180}},
+    {404, "e_b4.png", 2.0f, 3, {-30, 0, 30}},
+    {404, "e_b4.png", 2.0f, 4, {-45, -15, 15, 45}},
+}};
+
+// Special shots by dragon (kinds 100-103): frame, animation, flight seconds, damage by level 1-3.
+struct SpecialShot {
+    int kind;
+    const char* frame;
+    const char* animation;  // nullptr: no animation
+    int frames;
+    float seconds;
+    std::array<int, 3> damage;
+};
+constexpr std::array<SpecialShot, 4> SPECIAL_SHOTS{{
+    {100, "b_pet0_0.png", "b_pet0_", 3, 5.0f, {50, 100, 150}},  // fireball, pierces
+    {101, "b_pet1_0.png", "b_pet1_", 2, 2.0f, {20, 40, 60}},    // ice ball, chills
+    {102, "b_pet2_0.png", nullptr, 0, 2.0f, {100, 200, 300}},   // two electric balls
+    {103, "b_pet3_0.png", "b_pet3_", 4, 3.0f, {0, 0, 0}},       // black hole, holds, pierces
+}};
+
+// Sprints: from the sprint item and from the start-sprint button.
+struct Sprint {
+    int length;  // updates
+    int speed;   // sprintFactor while it runs
+};
+constexpr Sprint SPRINT_ITEM{40, 5};
+constexpr Sprint SPRINT_START{300, 5};
+
+// Special waves: the distance after which each comes, and its timer's period.
+struct SpecialWave {
+    int kind;
+    int afterDistance;  // the timer counts while moveDistance exceeds this
+    int period;         // it fires when the timer exceeds this
+};
+constexpr std::array<SpecialWave, 5> SPECIAL_WAVES{{
+    {120, 799, 399},
+    {121, 1599, 499},
+    {122, 2399, 599},
+    {123, 2999, 699},
+    {124, 3199, 799},
+}};

@@ -1,0 +1,55 @@
+#pragma once
+#include "engine/base/Geometry.h"
+#include "engine/scene/Sprite.h"
+
+namespace kite {
+class Animation;
+}
+class QM_Game;
+
+// Every enemy, both bosses and the heroine's pets. Kinds: 100-109 regular, 120-125 special,
+// 200 and 201 bosses, 20 + index pets.
+class QM_Sp : public kite::Sprite {
+  public:
+    static QM_Sp* createNode(QM_Game* game, const char* frame, int kind, bool flag);
+    const char* typeName() const override { return "QM_Sp"; }
+    virtual bool initSp(QM_Game* game, const char* frame, int kind, bool flag);
+
+    void updateSp(float dt);
+    void addHitEfx(int k);
+    // The hidden life bar, centred on the enemy at height y of its own picture (0: its bottom edge);
+    // it shows once the enemy is hurt.
+    void addLifeBar(float y);
+    void act_over(kite::Node* node);
+    kite::Animation* loadAct(const char* prefix, int count, float delay);
+    void onExit() override;
+
+    bool isRegular() const { return kind >= 100 && kind <= 109; }
+    bool isSpecial() const { return kind >= 120 && kind <= 199; }
+    bool isBoss() const { return kind >= 200; }
+
+    QM_Game* game = nullptr;  // not owned: the battle that made it
+    int shotCount = 0;
+    int kind = 0;
+    int maxLife = 0;
+    int life = 0;
+    int chilled = 0;
+    int spotIndex = 0;
+    int held = 0;
+    int waveId = -1;
+    int bobTick = 0;
+    bool bobDown = false;
+    int bobRoll = 0;
+    bool moving = false;
+    kite::Rect hitRect;
+    int lastHitSerial = -1;
+
+    static constexpr int kLifeFrameTag = 1;
+    static constexpr int kLifeBarTag = 2;
+    static constexpr int kFogTag = 111;
+
+  private:
+    QM_Sp() = default;
+    void showLifeBar();
+    void drift();
+};

@@ -1,0 +1,157 @@
+#include <cmath>
+
+#include "engine/action/Action.h"
+#include "engine/scene/ColorLayer.h"
+#include "game/battle/content/QM_Sp.h"
+#include "tests/game/BattleFixture.h"
+
+namespace {
+
+using BattleHeroine = BattleFixture;
+using kite::Vec2;
+
+// A second pickup 400 updates after the first does not prolong the double shot.
+TEST_F(BattleHeroine, DoubleShotNotProlonged) {
+    startBattle(1);
+    hero()->tempFun2();
+    heroUpdates(400);
+    hero()->tempFun2();
+    EXPECT_EQ(hero()->doubleShotTick, 400);
+    heroUpdates(100);
+    EXPECT_TRUE(hero()->doubleShot);
+    heroUpdates(1);
+    EXPECT_FALSE(hero()->doubleShot);
+}
+
+TEST_F(BattleHeroine, DoubleShotFiresTwoRows) {
+    QM_Game* g = startBattle(1);
+    hero()->setPosition(300, 300);
+    hero()->tempFun2();
+    g->fireTick = 3;
+    updates(1);
+    auto shots = bullets(0, 39);
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_FLOAT_EQ(std::abs(shots[0]->position().y - shots[1]->position().y), 60);
+}
+
+// Dragon 1 keeps the magnet for the whole battle; the others lose it after 501 updates.
+TEST_F(BattleHeroine, MagnetLastsTheBattleWithDragonOneOnly) {
+    const struct {
+        int dragon;
+        bool onAtStart, onAfter;
+    } cases[] = {{0, false, false}, {1, true, true}, {2, false, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        startBattle(1, [&](QM_App& a) { a.roleIndex = c.dragon; });
+        EXPECT_EQ(hero()->magnetOn, c.onAtStart) << c.dragon;
+        hero()->tempFun3();
+        heroUpdates(500);
+        EXPECT_TRUE(hero()->magnetOn) << c.dragon;
+        heroUpdates(1);
+        EXPECT_EQ(hero()->magnetOn, c.onAfter) << c.dragon;
+        for (int tag : {QM_Fj::kMagnetInnerTag, QM_Fj::kMagnetOuterTag}) {
+            kite::Node* ring = hero()->childByTag(tag);
+            EXPECT_EQ(ring->isVisible(), c.onAfter) << c.dragon << " ring " << tag;
+            EXPECT_EQ(ring->runningActionCount() > 0, c.onAfter) << c.dragon << " ring " << tag;
+        }
+    }
+}
+
+TEST_F(BattleHeroine, MagnetRingsPulseBackToSize) {
+    startBattle(1);
+    hero()->tempFun3();
+    kite::Node* outer = hero()->childByTag(QM_Fj::kMagnetOuterTag);
+    EXPECT_FLOAT_EQ(outer->scale(), 1.5f);
+    h.advanceSeconds(0.25);
+    EXPECT_LT(outer->scale(), 1.0f);
+    h.advanceSeconds(0.26);  // past the end of one pulse
+    EXPECT_GT(outer->scale(), 1.3f);
+}
+
+TEST_F(BattleHeroine, InvincibleFor21Updates) {
+    startBattle(1);
+    hero()->hitOverWD();
+    EXPECT_TRUE(app_()->roleInvincible);
+    EXPECT_NE(hero()->actionByTag(QM_Fj::kBlinkActionTag), nullptr);
+    heroUpdates(20);
+    EXPECT_TRUE(app_()->roleInvincible);
+    heroUpdates(1);
+    EXPECT_FALSE(app_()->roleInvincible);
+    EXPECT_EQ(hero()->actionByTag(QM_Fj::kBlinkActionTag), nullptr);
+    EXPECT_TRUE(hero()->isVisible());
+}
+
+TEST_F(BattleHeroine, ShieldPictureFollowsTheFlag) {
+    startBattle(1);
+    kite::Node* shield = hero()->childByTag(QM_Fj::kShieldTag);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_FALSE(shield->isVisible());
+    app_()->shieldOn = true;
+    heroUpdates(1);
+    EXPECT_TRUE(shield->isVisible());
+    app_()->shieldOn = false;
+    heroUpdates(1);
+    EXPECT_FALSE(shield->isVisible());
+}
+
+TEST_F(BattleHeroine, HitRectFollowsHer) {
+    startBattle(1);
+    hero()->setPosition(400, 250);
+    heroUpdates(1);
+    EXPECT_EQ(hero()->hitRect, kite::Rect(360, 210, 80, 80));
+}
+
+// The pets take their places beside her start and keep them, whatever she does.
+TEST_F(BattleHeroine, PetsPlacedAndNeverMoved) {
+    QM_Game* g = startBattle(1, [](QM_App& a) {
+        a.leftPetHave = a.rightPetHave = true;
+        a.leftPetIndex = 2;
+        a.rightPetIndex = 0;
+    });
+    ASSERT_TRUE(g->leftPet && g->rightPet);
+    const float y = g->winSize.height / 2 - 40;
+    EXPECT_EQ(g->leftPet->position(), Vec2(80, y));
+    EXPECT_EQ(g->rightPet->position(), Vec2(320, y));
+    EXPECT_EQ(g->leftPet->kind, 22);
+    EXPECT_EQ(g->rightPet->kind, 20);
+    EXPECT_FLOAT_EQ(g->leftPet->scale(), 1.5f);
+    EXPECT_EQ(g->leftPet->parent(), g->gameLayer);
+    EXPECT_EQ(g->leftPet->zOrder(), 9);
+    EXPECT_TRUE(h.log.contains("left") && h.log.contains("right"));
+    h.press({500, 300});
+    h.move({700, 500});
+    updates(200);
+    EXPECT_EQ(g->leftPet->position(), Vec2(80, y));
+    EXPECT_EQ(g->rightPet->position(), Vec2(320, y));
+
+    g = startBattle(1, [](QM_App& a) { a.leftPetHave = a.rightPetHave = false; });
+    EXPECT_EQ(g->leftPet, nullptr);
+    EXPECT_EQ(g->rightPet, nullptr);
+}
+
+TEST_F(BattleHeroine, PetsPauseWithTheBattle) {
+    QM_Game* g = startBattle(1, [](QM_App& a) { a.leftPetHave = true; });
+    ASSERT_NE(g->leftPet, nullptr);
+    g->gamePause(nullptr);
+    EXPECT_TRUE(h.director().scheduler().isTargetPaused(g->leftPet));
+    g->gameResume();
+    EXPECT_FALSE(h.director().scheduler().isTargetPaused(g->leftPet));
+}
+
+TEST_F(BattleHeroine, DistancePoint) {
+    QM_Game* g = startBattle(1);
+    const struct {
+        float x1, y1, x2, y2, d;
+    } cases[] = {{0, 0, 3, 4, 5}, {10, 10, 10, 10, 0}, {-1, 2, 5, -6, 10}, {100, 0, 420, 0, 320}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(g->distancePoint(c.x1, c.y1, c.x2, c.y2), c.d);
+}
+
+// Her own update waits for the battle to start.
+TEST_F(BattleHeroine, NothingCountsBeforeTheBattleRuns) {
+    startBattle(1);
+    hero()->tempFun2();
+    app_()->battleRunning = false;
+    heroUpdates(10);
+    EXPECT_EQ(hero()->doubleShotTick, 0);
+}
+
+}  // namespace

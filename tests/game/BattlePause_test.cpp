@@ -1,0 +1,134 @@
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Layer.h"
+#include "game/battle/content/QM_Sp.h"
+#include "tests/game/BattleFixture.h"
+
+namespace {
+
+using BattlePause = BattleFixture;
+using kite::Vec2;
+
+Vec2 pauseButton(const QM_Game& g) {
+    return {g.winSize.width - 44, g.winSize.height - 44};
+}
+Vec2 resumeButton(const QM_Game& g) {
+    return {g.winSize.width / 2, g.winSize.height / 2 + 60};
+}
+Vec2 leaveButton(const QM_Game& g) {
+    return {g.winSize.width / 2, g.winSize.height / 2 - 60};
+}
+
+TEST_F(BattlePause, PauseButtonFreezesTheBattle) {
+    QM_Game* g = startBattle(1);
+    updates(100);
+    ASSERT_FALSE(g->enemyLayer->children().empty());
+    kite::Node* enemy = g->enemyLayer->children().front();
+    h.tap(pauseButton(*g));
+    EXPECT_TRUE(g->paused);
+    EXPECT_TRUE(g->pauseLayer->isVisible());
+    EXPECT_TRUE(h.log.contains("gamePause"));
+    const Vec2 at = enemy->position();
+    const int distance = g->moveDistance;
+    updates(30);
+    EXPECT_EQ(enemy->position(), at);
+    EXPECT_EQ(g->moveDistance, distance);
+
+    h.tap(resumeButton(*g));
+    EXPECT_FALSE(g->paused);
+    EXPECT_FALSE(g->pauseLayer->isVisible());
+    updates(5);
+    EXPECT_NE(enemy->position(), at);
+    EXPECT_GT(g->moveDistance, distance);
+}
+
+TEST_F(BattlePause, PauseRefusedWhenEndedPausedOrCleared) {
+    const struct {
+        const char* name;
+        void (*set)(QM_Game&, QM_App&);
+    } cases[] = {
+        {"ended", [](QM_Game& g, QM_App&) { g.gameEnded = true; }},
+        {"paused", [](QM_Game& g, QM_App&) { g.paused = true; }},
+        {"cleared", [](QM_Game&, QM_App& a) { a.levelCleared = true; }},
+    };
+    for (const auto& c : cases) {
+        QM_Game* g = startBattle(1);
+        c.set(*g, *app_());
+        h.log.clear();
+        h.tap(pauseButton(*g));
+        EXPECT_FALSE(g->pauseLayer->isVisible()) << c.name;
+        EXPECT_FALSE(h.log.contains("gamePause")) << c.name;
+    }
+}
+
+// A held enemy stays where the black hole left it, also after the pause.
+TEST_F(BattlePause, HeldEnemiesStayFrozenAfterResume) {
+    QM_Game* g = startBattle(1);
+    updates(100);
+    ASSERT_GE(g->enemyLayer->children().size(), 2u);
+    auto* held = dynamic_cast<QM_Sp*>(g->enemyLayer->children()[0]);
+    auto* free = dynamic_cast<QM_Sp*>(g->enemyLayer->children()[1]);
+    ASSERT_TRUE(held && free);
+    held->held = 1;
+    g->gamePause(nullptr);
+    g->gameResume();
+    const Vec2 heldAt = held->position(), freeAt = free->position();
+    updates(5);
+    EXPECT_EQ(held->position(), heldAt);
+    EXPECT_NE(free->position(), freeAt);
+}
+
+TEST_F(BattlePause, PauseDuringDeathShowsTheDeadPicture) {
+    QM_Game* g = startBattle(1);
+    app_()->roleDead = true;
+    kite::Node* dead = hero()->childByTag(QM_Fj::kDeadTag);
+    ASSERT_NE(dead, nullptr);
+    EXPECT_FALSE(dead->isVisible());
+    h.tap(pauseButton(*g));
+    EXPECT_TRUE(g->paused);
+    EXPECT_TRUE(dead->isVisible());
+    h.tap(resumeButton(*g));
+    EXPECT_FALSE(dead->isVisible());
+}
+
+// Leaving goes to the character screen; while this build has none, the battle stays paused.
+TEST_F(BattlePause, LeaveLogsAndStaysWithoutTheCharacterScreen) {
+    QM_Game* g = startBattle(1);
+    h.tap(pauseButton(*g));
+    h.tap(leaveButton(*g));
+    h.advanceFrames(2);
+    EXPECT_TRUE(h.log.contains("screen QM_MeiZi is not in this build"));
+    EXPECT_EQ(game(), g);
+    EXPECT_TRUE(g->paused);
+}
+
+// Back in the foreground, a running battle waits in its pause menu; any other state is left alone.
+TEST_F(BattlePause, ForegroundOpensThePauseMenu) {
+    const struct {
+        const char* name;
+        void (*set)(QM_Game&, QM_App&);
+        bool menu;
+    } cases[] = {
+        {"running", [](QM_Game&, QM_App&) {}, true},
+        {"dying", [](QM_Game&, QM_App& a) { a.roleDead = true; }, true},
+        {"ended", [](QM_Game& g, QM_App&) { g.gameEnded = true; }, false},
+        {"cleared", [](QM_Game&, QM_App& a) { a.levelCleared = true; }, false},
+        {"tutorial", [](QM_Game& g, QM_App&) { g.paused = true; }, false},
+    };
+    for (const auto& c : cases) {
+        QM_Game* g = startBattle(1);
+        c.set(*g, *app_());
+        app->onBackground();
+        app->onForeground();
+        EXPECT_EQ(g->pauseLayer->isVisible(), c.menu) << c.name;
+        EXPECT_TRUE(g->paused || !c.menu) << c.name;
+    }
+    // Once the battle is gone the notice finds no one.
+    startBattle(1);
+    h.director().replace(kite::Scene::create(), 0);
+    h.advanceFrames(2);
+    h.log.clear();
+    app->onForeground();
+    EXPECT_FALSE(h.log.contains("gamePause"));
+}
+
+}  // namespace
