@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "game/battle/QM_Game.h"
 #include "game/screens/QM_Menu.h"
 
 namespace flow {
@@ -30,6 +31,8 @@ kite::Scene* makeScene(Screen s) {
     switch (s) {
         case Screen::Menu:
             return QM_Menu::scene();
+        case Screen::Game:
+            return QM_Game::scene();
         default:
             break;
     }

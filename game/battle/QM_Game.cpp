@@ -5,16 +5,9 @@
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/ScreenFlow.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/state/QM_App.h"
-
-kite::Scene* QM_Game::scene() {
-    return screen::sceneOf<QM_Game>();
-}
-QM_Game* QM_Game::createNode() {
-    return screen::create<QM_Game>();
-}
+#include "game/ui/Notifications.h"
 
 QM_Game::~QM_Game() {
     kite::Director::shared().textures().removeUnused();
@@ -43,7 +36,8 @@ void QM_Game::onExit() {
     notes.removeObserver(this, note::kReGame);
     notes.removeObserver(this, AppDelegate::kForegroundNote);
     QM_App* app = QM_App::share();
-    if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->roleSprite = nullptr;
+    // A battle that replaces this one may already have put its own heroine in the record.
+    if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->clearBattleNodes();
     QM_Screen::onExit();
 }
 

@@ -22,10 +22,8 @@ class QM_Bullet;
 // The battle: one layer holding the map, the enemies, items and bullets, the heroine and the HUD.
 // Its operations are spread over files by concern: set-up and HUD, the frame update, control,
 // pause, the heroine, bullets, waves and enemy fire.
-class QM_Game : public QM_Screen {
+class QM_Game : public QM_ScreenOf<QM_Game> {
   public:
-    static kite::Scene* scene();
-    static QM_Game* createNode();
     const char* typeName() const override { return "QM_Game"; }
     ~QM_Game() override;
 

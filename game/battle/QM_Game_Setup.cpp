@@ -13,6 +13,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/state/QM_App.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/AnimationLoader.h"
 #include "game/ui/ButtonMaker.h"
 
@@ -78,7 +79,7 @@ bool QM_Game::initRes() {
     if (app->roleIndex == 1) app->roleSprite->tempFun3();
     if (app->startShieldArmed && app->hdCount > 0) {
         app->hdCount -= 1;
-        app->saveGameData_int("g_hd_num", app->hdCount);
+        app->saveField(saved::Field::hdCount);
         app->shieldOn = true;
     }
 
@@ -89,6 +90,7 @@ bool QM_Game::initRes() {
 // Every counter of the battle and the record's battle fields start afresh.
 void QM_Game::resetCounters() {
     QM_App* app = QM_App::share();
+    app->resetBattle();
     missionProgress = 0;
     enemy23Lock = enemy24Lock = false;
     wave20Tick = wave21Tick = wave22Tick = wave23Tick = wave24Tick = 1000;
@@ -100,29 +102,19 @@ void QM_Game::resetCounters() {
     wantEnemy8 = false;
     enemy8Tick = 0;
     gotItem4 = gotItem5 = gotItem6 = false;
-    app->roleInvincible = false;
     app->menuMusicPending = true;
 
     rocketTick = 0;
     rocketVolleyTick = 700;
-    app->battleRunning = false;
     failShown = false;
     paused = false;
     fireTick = dragonShotTick = bulletSerial = moveTick = enemyTick = startItemTick = 0;
     bombCooling = false;
-    app->fastMode = false;
-    app->fastTick = 0;
-    app->fastLength = 0;
-    app->sprintFactor = 1;
-    app->difficulty = 1;
-    app->levelCleared = false;
-    app->roleDead = false;
 
     moveDistance = 0;
     battleGold = 0;
     app->lastMove = app->lastKills = app->lastGold = 0;
     startItemShown = 0;
-    app->shieldOn = false;
     if (!app->teach0Complete) startDelayTick = 0;
     gameEnded = false;
 }

@@ -117,7 +117,9 @@ TEST_F(BattleSetup, StartItemsOfferedFromStock) {
         EXPECT_EQ(g->startItemShown, c.button ? 1 : 0);
         EXPECT_EQ(a->shieldOn, c.shield) << c.cc << "/" << c.hd;
         EXPECT_EQ(a->hdCount, c.hdAfter);
-        if (c.hd > 0) EXPECT_EQ(store().getInt("g_hd_num"), c.hdAfter);
+        if (c.hd > 0) {
+            EXPECT_EQ(store().getInt("g_hd_num"), c.hdAfter);
+        }
         EXPECT_EQ(a->ccCount, c.cc);  // the sprint is spent only when pressed
     }
 }
