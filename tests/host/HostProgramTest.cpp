@@ -129,10 +129,46 @@ struct HostileRun {
     int status;
     std::string says;  // part of the output
     int signal = 0;    // sent once the game has saved its first-start defaults
+    // Makes what the run finds in its folder besides the script: a content pack, an earlier save.
+    std::function<void(const kite::testkit::TempDir&)> prepare = {};
 };
+
+// A few bytes of PNG header that claim a picture of 65535 x 65535.
+std::string lyingPng() {
+    using namespace std::string_literals;
+    return "\x89PNG\r\n\x1a\n"s + "\0\0\0\x0dIHDR"s + "\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0"s +
+           std::string(4, '\0');
+}
+
+// The generated pack in the run's folder, with one picture replaced by a lying one.
+void packWithLyingPicture(const kite::testkit::TempDir& dir) {
+    fs::create_directories(dir.file("pack"));
+    fs::copy(WYRMWING_CONTENT_ROOT "/hd", dir.file("pack/hd"), fs::copy_options::recursive);
+    std::ofstream(dir.file("pack/hd/menu_bg.jpg"), std::ios::binary | std::ios::trunc) << lyingPng();
+}
+
+// A save an earlier run made, then damaged: the gold is text and the diamonds beyond 32 bits.
+void saveWithBadValues(const kite::testkit::TempDir& dir);
 
 // Real time, so an hour of play is still running when a signal comes.
 const std::vector<std::string> kLongRun = {"--headless", "--seconds", "3600", "--speed", "1"};
+
+void saveWithBadValues(const kite::testkit::TempDir& dir) {
+    const Outcome first = runProgram(dir.path(), {"--save-dir", "saves", "--headless", "--frames", "5"}, {},
+                                     {{"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_EQ(first.status, 0) << first.output;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("saves/wyrmwing.db").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    sqlite3_exec(db,
+                 "UPDATE kv SET type = 2, value = 'lots' WHERE key = 'info_total_gold';"
+                 "UPDATE kv SET value = 3900000000000 WHERE key = 'info_total_diamond';",
+                 nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+}
 
 // Each run gets a fresh folder with its own saves. Bad input ends it at once with status 2 and
 // the reason; a signal ends it as closing the window would, with the store closed: the first
@@ -217,10 +253,33 @@ TEST(HostProgram, HostileInputEndsTheRunWithItsStatusAndReason) {
          "--content .: has no hd folder in it"},
         // The notice goes to standard error with the others.
         {"autoplay", "", {"--headless", "--autoplay", "1"}, 2, "wyrmwing: autoplay: not available yet"},
+        // Damaged content and saves are reported and played through.
+        {"lying picture",
+         "",
+         {"--headless", "--frames", "30", "--content", "pack"},
+         0,
+         "too large (65535x65535, at most 4096x4096)",
+         0,
+         packWithLyingPicture},
+        {"gold saved as text",
+         "",
+         {"--headless", "--frames", "30"},
+         0,
+         "save: info_total_gold holds the text \"lots\", not a number; keeping 2000",
+         0,
+         saveWithBadValues},
+        {"diamonds beyond 32 bits",
+         "",
+         {"--headless", "--frames", "30"},
+         0,
+         "save: info_total_diamond = 3900000000000 is out of range",
+         0,
+         saveWithBadValues},
     };
     for (const HostileRun& c : cases) {
         kite::testkit::TempDir dir;
         if (!c.script.empty()) std::ofstream(dir.file("script.txt"), std::ios::binary) << c.script;
+        if (c.prepare) c.prepare(dir);
         std::vector<std::string> args = {"--save-dir", "saves"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const std::string db = dir.file("saves/wyrmwing.db");
