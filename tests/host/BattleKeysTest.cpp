@@ -96,6 +96,7 @@ TEST_F(HostBattle, TheBattleFliesWithTheSavedRecord) {
     seedSave([](kite::KeyValueStore& s) { s.setInt("role_hp", 4); });
     start();
     ASSERT_TRUE(enterBattle(3));
+    ASSERT_NE(runningBattle(), nullptr);
     EXPECT_EQ(runningBattle()->lives, 4);
 }
 
