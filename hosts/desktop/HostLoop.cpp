@@ -193,7 +193,8 @@ void HostLoop::handleController(const SDL_Event& event) {
             if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
                 const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                 controllers_[id].reset(c);
-                kite::log("host: controller %s", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                const char* name = SDL_GameControllerName(c);
+                kite::log("host: controller %s", name ? name : "(no name)");
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
