@@ -52,6 +52,8 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void onTouchEnded(const kite::Touch& touch) override;
     // Places the heroine at (x, y) within her bounds; drags and the desktop's keys both steer here.
     void steerRole(float x, float y);
+    // A held direction (the desktop's keys and stick) moves her by (dx, dy), under a drag's rules.
+    void steerBy(float dx, float dy);
     void super_move(int length, int speed);
     void super_move_ex();
     void gameStartItem(kite::Node* sender);

@@ -48,6 +48,12 @@ void QM_Game::steerRole(float x, float y) {
     hero->setPosition(x, y);
 }
 
+void QM_Game::steerBy(float dx, float dy) {
+    QM_Fj* hero = QM_App::share()->roleSprite;
+    if (steeringBlocked(*this) || !hero) return;
+    steerRole(hero->position().x + dx, hero->position().y + dy);
+}
+
 void QM_Game::super_move(int length, int speed) {
     sprintLength = length;
     sprintSpeed = speed;

@@ -123,6 +123,15 @@ const std::vector<Flag>& flags() {
              o.autoplay = static_cast<int>(*n);
              return {};
          }},
+        {"--battle", "N", "fly level N (1 to 20) at once, as the level map would start it",
+         [](Options& o, const std::string& v) -> std::string {
+             auto n = parseWholeNumber(v);
+             if (!n || *n < kFirstLevel || *n > kLastLevel)
+                 return "needs a level from " + std::to_string(kFirstLevel) + " to " +
+                        std::to_string(kLastLevel) + ", got " + quoted(v);
+             o.battle = static_cast<int>(*n);
+             return {};
+         }},
         {"--gallery", "", "show every picture of the content pack, a page at a time",
          [](Options& o, const std::string&) {
              o.gallery = true;
@@ -180,6 +189,8 @@ CliOutcome parseCommandLine(const std::vector<std::string>& args) {
     if (seen.contains("--frames") && seen.contains("--seconds"))
         return failure("give --frames or --seconds, not both");
     if (o.autoplay && o.gallery) return failure("--autoplay plays the game; it cannot run with --gallery");
+    if (o.battle && o.gallery) return failure("--battle plays the game; it cannot run with --gallery");
+    if (o.battle && o.autoplay) return failure("give --battle or --autoplay, not both");
     if (o.headless && !o.frames && o.script.empty() && !o.autoplay)
         return failure("--headless needs --frames, --seconds, --script or --autoplay to know when to stop");
     return {std::move(o), 0, {}};
@@ -189,7 +200,8 @@ std::string usage() {
     std::string text =
         "Usage: wyrmwing [flags]\n"
         "Plays Wyrmwing in a 1067 x 640 window (mouse = finger, Escape = Back, F1 or M = Menu),\n"
-        "or headless with --headless.\n\nFlags:\n";
+        "or headless with --headless. In a battle the arrow keys or WASD and a controller's left\n"
+        "stick steer the heroine, P or the controller's Start pauses.\n\nFlags:\n";
     for (const Flag& f : flags()) {
         std::string left = "  " + std::string(f.name);
         if (!f.value.empty()) left += " " + std::string(f.value);
@@ -200,7 +212,8 @@ std::string usage() {
         "\nInput script, one command a line, '#' starts a comment (a whole line, or after a blank\n"
         "on any line but expect-log); coordinates in design points, origin bottom left:\n"
         "  wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS\n"
-        "  key back|menu | screenshot FILE.png | dump FILE.json | expect-log TEXT\n"
+        "  key back|menu|pause|bomb | key-down left|right|up|down | key-up left|right|up|down\n"
+        "  screenshot FILE.png | dump FILE.json | expect-log TEXT\n"
         "SECONDS from 0 to " +
         formatNumber(limits::kMaxWaitSeconds) + ", coordinates from " +
         formatNumber(-limits::kMaxCoordinate) + " to " + formatNumber(limits::kMaxCoordinate) +
@@ -212,7 +225,8 @@ std::string usage() {
         "\nRanges: --frames 1 to " +
         std::to_string(limits::kMaxFrames) + ", --seconds up to " + formatNumber(limits::kMaxRunSeconds) +
         ", --speed " + formatNumber(limits::kMinSpeed) + " to " + formatNumber(limits::kMaxSpeed) +
-        ", --autoplay 1 to " + std::to_string(limits::kMaxAutoplayBattles) +
+        ", --autoplay 1 to " + std::to_string(limits::kMaxAutoplayBattles) + ", --battle " +
+        std::to_string(kFirstLevel) + " to " + std::to_string(kLastLevel) +
         ".\n"
         "\nExit status: 0 success, 1 a failed expectation or output, 2 a bad flag, script line, file\n"
         "or folder, or no display for a window; 130 after SIGINT (Ctrl-C), 143 after SIGTERM.\n";

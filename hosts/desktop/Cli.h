@@ -20,6 +20,7 @@ struct Options {
     bool sound = true;
     PayAnswer pay = PayAnswer::Approve;
     std::optional<int> autoplay;  // battles for the bot to play
+    std::optional<int> battle;    // a level (1-20) to fly at once, skipping the menus
     bool gallery = false;
     bool help = false;
 
@@ -35,6 +36,8 @@ struct CliOutcome {
 };
 
 constexpr double kFrameSeconds = 1.0 / 60;
+// The levels --battle takes.
+constexpr int kFirstLevel = 1, kLastLevel = 20;
 
 // args excludes the program name. Bad flags give exit status 2 and a message naming the flag.
 CliOutcome parseCommandLine(const std::vector<std::string>& args);

@@ -23,6 +23,9 @@ void DirectorTarget::keyBack() {
 void DirectorTarget::keyMenu() {
     kite::Director::shared().keys().menu();
 }
+void DirectorTarget::gameKey(GameKey key, bool down) {
+    if (keys_) keys_->key(key, down);
+}
 
 bool DirectorTarget::saveScreenshot(const std::string& path) {
     return renderer_.saveScreenshot(path);

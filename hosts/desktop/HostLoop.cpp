@@ -36,7 +36,11 @@ kite::Vec2 mouseToPixels(kite::Vec2 mouse, kite::Size windowSize, kite::Size out
 }
 
 HostLoop::HostLoop(Settings settings, kite::SdlRenderer& renderer, VirtualClock& clock)
-    : settings_(settings), renderer_(renderer), clock_(clock) {}
+    : settings_(settings), renderer_(renderer), clock_(clock) {
+    // Controllers plugged in already are announced as added by the first events.
+    if (settings_.window && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        kite::log("host: no controllers: %s", SDL_GetError());
+}
 
 int HostLoop::run() {
     kite::Director& director = kite::Director::shared();
@@ -56,6 +60,7 @@ int HostLoop::run() {
             if (script_->failed()) break;
             if (script_->done()) ++tail;
         }
+        if (keys_) keys_->beforeFrame(kFrameSeconds);
         // Software drawing is the slow part of a headless run: draw only the frames a script shoots.
         director.frame(kFrameSeconds, settings_.window || (script_ && script_->wantsPicture()));
         clock_.advance(kFrameSeconds);
@@ -126,6 +131,8 @@ void HostLoop::handle(const SDL_Event& event) {
             } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
                 minimised_ = false;
                 if (app) app->onForeground();
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                releaseDirections();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -143,24 +150,81 @@ void HostLoop::handle(const SDL_Event& event) {
                 director.touches().ended(designPoint(event.button.x, event.button.y));
             }
             break;
-        case SDL_KEYDOWN: {
-            if (event.key.repeat) break;
-            const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-                director.keys().back();
-            } else if (key == SDLK_F1 || key == SDLK_m || key == SDLK_MENU) {
-                director.keys().menu();
-            } else if (arrows_) {
-                if (key == SDLK_LEFT) arrows_(ArrowKey::Left);
-                if (key == SDLK_RIGHT) arrows_(ArrowKey::Right);
-                if (key == SDLK_UP) arrows_(ArrowKey::Up);
-                if (key == SDLK_DOWN) arrows_(ArrowKey::Down);
-            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event);
             break;
-        }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            handleController(event);
+            break;
         default:
             break;
     }
+}
+
+void HostLoop::handleKey(const SDL_Event& event) {
+    if (event.key.repeat) return;
+    kite::Director& director = kite::Director::shared();
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool down = event.type == SDL_KEYDOWN;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        if (down) director.keys().back();
+    } else if (key == SDLK_F1 || key == SDLK_m || key == SDLK_MENU) {
+        if (down) director.keys().menu();
+    } else if (arrows_) {
+        if (!down) return;
+        if (key == SDLK_LEFT) arrows_(ArrowKey::Left);
+        if (key == SDLK_RIGHT) arrows_(ArrowKey::Right);
+        if (key == SDLK_UP) arrows_(ArrowKey::Up);
+        if (key == SDLK_DOWN) arrows_(ArrowKey::Down);
+    } else if (keys_) {
+        if (const std::optional<GameKey> k = gameKeyOfKeycode(key)) keys_->key(*k, down);
+    }
+}
+
+void HostLoop::handleController(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // For an added device `which` is its index; every later event names its instance id.
+            if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
+                const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                controllers_[id].reset(c);
+                const char* name = SDL_GameControllerName(c);
+                kite::log("host: controller %s", name ? name : "(no name)");
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (controllers_.erase(event.cdevice.which) > 0) releaseDirections();
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (!keys_) break;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) keys_->stickAxis(false, event.caxis.value);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) keys_->stickAxis(true, event.caxis.value);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (!keys_) break;
+            if (const std::optional<GameKey> k = gameKeyOfButton(event.cbutton.button))
+                keys_->key(*k, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        default:
+            break;
+    }
+}
+
+void HostLoop::releaseDirections() {
+    if (!keys_) return;
+    for (GameKey k : {GameKey::Left, GameKey::Right, GameKey::Up, GameKey::Down}) keys_->key(k, false);
+    keys_->stickAxis(false, 0);
+    keys_->stickAxis(true, 0);
+}
+
+void HostLoop::CloseController::operator()(_SDL_GameController* c) const {
+    SDL_GameControllerClose(c);
 }
 
 }  // namespace host

@@ -2,12 +2,16 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/GameKeys.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace kite {
 class SdlRenderer;
@@ -38,8 +42,10 @@ class HostLoop {
 
     // Plays the script too (not owned).
     void setScript(ScriptRunner* script) { script_ = script; }
-    // Where the arrow keys go (nowhere by default).
+    // Where the arrow keys go (nowhere by default); they then steer nothing.
     void setArrowKeys(std::function<void(ArrowKey)> handler) { arrows_ = std::move(handler); }
+    // Where the battle's keys and controllers go, and who hears of each frame first (not owned).
+    void setGameKeys(GameKeyTarget* keys) { keys_ = keys; }
     // Ends the run as closing the window does; safe from any thread.
     void requestQuit() { quitRequested_ = true; }
 
@@ -51,6 +57,10 @@ class HostLoop {
   private:
     void pollEvents();
     void handle(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void handleController(const SDL_Event& event);
+    // Nothing stays held once the window has lost the keyboard or a controller is gone.
+    void releaseDirections();
     kite::Vec2 designPoint(int x, int y) const;
     // The app goes to the background and the loop ends.
     void close();
@@ -61,6 +71,11 @@ class HostLoop {
     VirtualClock& clock_;
     ScriptRunner* script_ = nullptr;
     std::function<void(ArrowKey)> arrows_;
+    GameKeyTarget* keys_ = nullptr;
+    struct CloseController {
+        void operator()(_SDL_GameController* c) const;
+    };
+    std::map<int, std::unique_ptr<_SDL_GameController, CloseController>> controllers_;  // by instance id
     std::atomic<bool> quitRequested_ = false;
     bool running_ = true;
     bool fingerDown_ = false, minimised_ = false;

@@ -143,11 +143,22 @@ std::optional<ScriptCommand> parseLine(std::string_view raw, std::string& why) {
     }
 
     if (name == "key") {
-        if (args.size() != 1 || (args[0] != "back" && args[0] != "menu")) {
-            why = "key takes back or menu";
+        const std::optional<GameKey> key = args.size() == 1 ? gameKeyNamed(args[0]) : std::nullopt;
+        if (args.size() == 1 && (args[0] == "back" || args[0] == "menu"))
+            return ScriptCommand{.kind = args[0] == "back" ? Kind::KeyBack : Kind::KeyMenu};
+        if (!key || isDirection(*key)) {
+            why = "key takes back, menu, pause or bomb (a direction is held with key-down and key-up)";
             return std::nullopt;
         }
-        return ScriptCommand{.kind = args[0] == "back" ? Kind::KeyBack : Kind::KeyMenu};
+        return ScriptCommand{.kind = Kind::KeyPress, .key = *key};
+    }
+    if (name == "key-down" || name == "key-up") {
+        const std::optional<GameKey> key = args.size() == 1 ? gameKeyNamed(args[0]) : std::nullopt;
+        if (!key || !isDirection(*key)) {
+            why = std::string(name) + " takes left, right, up or down";
+            return std::nullopt;
+        }
+        return ScriptCommand{.kind = name == "key-down" ? Kind::KeyDown : Kind::KeyUp, .key = *key};
     }
     if (name == "screenshot" || name == "dump") {
         const bool shot = name == "screenshot";

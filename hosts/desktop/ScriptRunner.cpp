@@ -80,6 +80,14 @@ bool ScriptRunner::run(const ScriptCommand& c) {
         case Kind::KeyMenu:
             target_.keyMenu();
             return true;
+        case Kind::KeyPress:
+            target_.gameKey(c.key, true);
+            target_.gameKey(c.key, false);
+            return true;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            target_.gameKey(c.key, c.kind == Kind::KeyDown);
+            return true;
         case Kind::Screenshot:
         case Kind::Dump:
             capture_ = &c;

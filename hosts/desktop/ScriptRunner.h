@@ -17,6 +17,7 @@ class ScriptTarget {
     virtual void touchUp(kite::Vec2 at) = 0;
     virtual void keyBack() = 0;
     virtual void keyMenu() = 0;
+    virtual void gameKey(GameKey key, bool down) = 0;
     // Save the frame just drawn / the running scene tree; false when the file cannot be written.
     virtual bool saveScreenshot(const std::string& path) = 0;
     virtual bool saveDump(const std::string& path) = 0;

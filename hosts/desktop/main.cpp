@@ -18,6 +18,8 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
+#include "hosts/desktop/BattleEntry.h"
+#include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
@@ -123,11 +125,18 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         if (!gallery) status = fail(1, "the gallery could not be made");
     } else if (!launchGame(director.windowPixels(), payments)) {
         status = fail(1, "the game did not start (see the log above)");
+    } else if (o.battle && !enterBattle(*o.battle)) {
+        // The first menu has loaded the saves by now: the battle starts from the player's record.
+        status = fail(1, "the battle on level " + std::to_string(*o.battle) + " could not be made");
     }
     java.setPaymentEntryPoints(std::move(payments));
-    if (gallery) loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
+    BattleKeys battleKeys;
+    if (gallery)
+        loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
+    else
+        loop.setGameKeys(&battleKeys);
 
-    DirectorTarget target(*renderer, log);
+    DirectorTarget target(*renderer, log, gallery ? nullptr : &battleKeys);
     std::optional<ScriptRunner> runner;
     if (!o.script.empty()) {
         runner.emplace(script.commands, o.script, target, kFrameSeconds);

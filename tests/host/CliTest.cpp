@@ -74,6 +74,16 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.autoplay = 3;
          }},
         {{"--gallery"}, [](Options& o) { o.gallery = true; }},
+        // Every level, from the first to the last.
+        {{"--battle", "1"}, [](Options& o) { o.battle = 1; }},
+        {{"--battle", "20"}, [](Options& o) { o.battle = 20; }},
+        {{"--headless", "--battle=10", "--seed", "7", "--seconds", "30"},
+         [](Options& o) {
+             o.headless = true;
+             o.battle = 10;
+             o.seed = 7;
+             o.frames = 1800;
+         }},
     };
     for (const GoodLine& c : cases) {
         const std::string line = ::testing::PrintToString(c.args);
@@ -140,6 +150,17 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--frames", "5", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"--headless"}, "--headless needs --frames, --seconds, --script or --autoplay"},
         {{"--autoplay", "2", "--gallery"}, "--autoplay plays the game; it cannot run with --gallery"},
+        // Anything but a level of the map, with the range in the message.
+        {{"--battle", "0"}, "--battle needs a level from 1 to 20, got '0'"},
+        {{"--battle", "21"}, "--battle needs a level from 1 to 20, got '21'"},
+        {{"--battle", "-1"}, "--battle needs a level from 1 to 20, got '-1'"},
+        {{"--battle", "x"}, "--battle needs a level from 1 to 20, got 'x'"},
+        {{"--battle", "1.5"}, "--battle needs a level from 1 to 20, got '1.5'"},
+        {{"--battle", ""}, "--battle needs a level from 1 to 20, got ''"},
+        {{"--battle", "4294967297"}, "--battle needs a level from 1 to 20"},
+        {{"--battle"}, "--battle needs N"},
+        {{"--battle", "3", "--gallery"}, "--battle plays the game; it cannot run with --gallery"},
+        {{"--battle", "3", "--autoplay", "1"}, "give --battle or --autoplay, not both"},
     };
     for (const BadLine& c : cases) {
         const std::string line = ::testing::PrintToString(c.args);

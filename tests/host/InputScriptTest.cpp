@@ -29,6 +29,12 @@ TEST(InputScript, EveryCommandParses) {
          {.kind = Kind::Drag, .line = 1, .at = {100, 200}, .to = {300, 400}, .seconds = 0.5}},
         {"key back", {.kind = Kind::KeyBack, .line = 1}},
         {"key menu", {.kind = Kind::KeyMenu, .line = 1}},
+        {"key pause", {.kind = Kind::KeyPress, .line = 1, .key = GameKey::Pause}},
+        {"key bomb", {.kind = Kind::KeyPress, .line = 1, .key = GameKey::Bomb}},
+        {"key-down left", {.kind = Kind::KeyDown, .line = 1, .key = GameKey::Left}},
+        {"key-down right", {.kind = Kind::KeyDown, .line = 1, .key = GameKey::Right}},
+        {"key-down up", {.kind = Kind::KeyDown, .line = 1, .key = GameKey::Up}},
+        {"key-up down # let go", {.kind = Kind::KeyUp, .line = 1, .key = GameKey::Down}},
         {"screenshot shots/next.png", {.kind = Kind::Screenshot, .line = 1, .text = "shots/next.png"}},
         {"dump tree.json", {.kind = Kind::Dump, .line = 1, .text = "tree.json"}},
         {"expect-log gallery: page 2 of", {.kind = Kind::ExpectLog, .line = 1, .text = "gallery: page 2 of"}},
@@ -79,6 +85,9 @@ struct BadScript {
     std::string error;  // the whole message
 };
 
+const std::string kKeyTakes =
+    "key takes back, menu, pause or bomb (a direction is held with key-down and key-up)";
+
 TEST(InputScript, BadLinesNameTheirLine) {
     const std::vector<BadScript> cases = {
         {"tap 1 2\n\n# c\ntapp 3 4\n", "script.txt:4: unknown command 'tapp'"},
@@ -89,8 +98,15 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"wait soon", "script.txt:1: wait: 'soon' is not a number (wait SECONDS)"},
         {"down 1 2#x", "script.txt:1: down: '2#x' is not a number (down X Y)"},
         {"drag 1 2 3 4", "script.txt:1: drag takes 5 numbers (drag X1 Y1 X2 Y2 SECONDS), got 4"},
-        {"key home", "script.txt:1: key takes back or menu"},
-        {"key", "script.txt:1: key takes back or menu"},
+        {"key home", "script.txt:1: " + kKeyTakes},
+        {"key", "script.txt:1: " + kKeyTakes},
+        {"key back menu", "script.txt:1: " + kKeyTakes},
+        // A direction is held, not pressed.
+        {"key left", "script.txt:1: " + kKeyTakes},
+        {"key-down pause", "script.txt:1: key-down takes left, right, up or down"},
+        {"key-up", "script.txt:1: key-up takes left, right, up or down"},
+        {"key-down Left", "script.txt:1: key-down takes left, right, up or down"},
+        {"key-up left right", "script.txt:1: key-up takes left, right, up or down"},
         {"screenshot", "script.txt:1: screenshot takes one FILE"},
         {"screenshot my shot.png", "script.txt:1: screenshot takes one FILE (no blanks in the name)"},
         {"screenshot shot.jpg", "script.txt:1: screenshot needs a file name ending in .png, got 'shot.jpg'"},
@@ -174,7 +190,7 @@ TEST(InputScript, LoadReadsTheFileAndNamesItInErrors) {
     const std::string path = dir.file("walk.txt");
     std::ofstream(path) << "tap 1 2\nkey sideways\n";
     InputScript s = loadScript(path);
-    EXPECT_EQ(s.error, path + ":2: key takes back or menu");
+    EXPECT_EQ(s.error, path + ":2: " + kKeyTakes);
 
     InputScript missing = loadScript(dir.file("none.txt"));
     EXPECT_EQ(missing.error, dir.file("none.txt") + ": cannot read the script: no such file");

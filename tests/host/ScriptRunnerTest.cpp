@@ -20,6 +20,11 @@ class RecordingTarget : public ScriptTarget {
     void touchUp(kite::Vec2 at) override { note("up", at); }
     void keyBack() override { events.push_back(std::to_string(frame) + " back"); }
     void keyMenu() override { events.push_back(std::to_string(frame) + " menu"); }
+    void gameKey(GameKey key, bool down) override {
+        const char* names[] = {"left", "right", "up", "down", "pause", "bomb"};
+        events.push_back(std::to_string(frame) + (down ? " press " : " release ") +
+                         names[static_cast<int>(key)]);
+    }
     bool saveScreenshot(const std::string& path) override {
         events.push_back(std::to_string(frame) + " shot " + path);
         return !unwritable.contains(path);
@@ -90,6 +95,15 @@ TEST_F(ScriptRunnerTest, WaitsLastTheirFramesAndInstantCommandsShareABoundary) {
     runFrames(40);
     EXPECT_EQ(target.events,
               (std::vector<std::string>{"0 down 1,1", "0 move 2,2", "30 up 3,3", "30 back", "30 menu"}));
+}
+
+// A held direction lasts from its key-down to its key-up; a button is pressed and let go at once.
+TEST_F(ScriptRunnerTest, HeldKeysLastUntilLetGoAndButtonsTakeNoFrame) {
+    load("key-down left\nkey-down up\nwait 0.1\nkey-up left\nkey pause\nkey bomb\nwait 0.05\nkey-up up\n");
+    runFrames(20);
+    EXPECT_EQ(target.events, (std::vector<std::string>{"0 press left", "0 press up", "6 release left",
+                                                       "6 press pause", "6 release pause", "6 press bomb",
+                                                       "6 release bomb", "9 release up"}));
 }
 
 TEST_F(ScriptRunnerTest, ADragSpreadsItsMovesOverItsFramesAndEndsWhereItSays) {

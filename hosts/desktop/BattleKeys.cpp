@@ -1,0 +1,45 @@
+#include "hosts/desktop/BattleKeys.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/QM_Game.h"
+
+namespace host {
+
+QM_Game* runningBattle() {
+    kite::Director& director = kite::Director::shared();
+    kite::Scene* scene = director.runningScene();
+    if (!scene || director.isInTransition()) return nullptr;
+    for (kite::Node* child : scene->children())
+        if (auto* game = dynamic_cast<QM_Game*>(child)) return game;
+    return nullptr;
+}
+
+void BattleKeys::key(GameKey key, bool down) {
+    steering_.key(key, down);
+    if (!down || isDirection(key)) return;
+    QM_Game* game = runningBattle();
+    if (!game) return;
+    if (key == GameKey::Pause) {
+        game->gamePause(game->childByTag(QM_Game::kPauseButtonTag));
+    } else {
+        // The bomb button has no press of its own yet; Space and A press it once it has.
+        kite::log("host: the bomb button does nothing yet");
+    }
+}
+
+void BattleKeys::stickAxis(bool vertical, int value) {
+    steering_.stickAxis(vertical, value);
+}
+
+void BattleKeys::beforeFrame(double seconds) {
+    const kite::Vec2 way = steering_.direction();
+    if (way == kite::Vec2{}) return;
+    if (QM_Game* game = runningBattle()) {
+        const float step = kSteerSpeed * static_cast<float>(seconds);
+        game->steerBy(way.x * step, way.y * step);
+    }
+}
+
+}  // namespace host
