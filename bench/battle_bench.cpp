@@ -94,10 +94,15 @@ class Battle {
         }
         d.frame(kFrameSeconds);
         QM_App& record = *QM_App::share();
-        setMission(record, 0);
+        if (!setMission(record, 0)) {
+            error_ = "level 1 has no mission";
+            return;
+        }
         record.teach0Complete = true;
         d.replace(QM_Game::scene(), 0);
-        for (int i = 0; i < 10 && !(game_ = findGame()); ++i) d.frame(kFrameSeconds);
+        // Up to the end of the battle's entry, when its update is first scheduled.
+        for (int i = 0; i < 10 && !((game_ = findGame()) && game_->isScheduled("updateGame")); ++i)
+            d.frame(kFrameSeconds);
         if (!game_ || !game_->isScheduled("updateGame")) {
             error_ = "the battle did not start";
             return;
