@@ -1,0 +1,320 @@
+// A real battle on level 1 of the generated content pack, held at 40 enemies and 150 bullets on the
+// field: one battle update on its own, and the whole frame (actions, timers, the update and the
+// drawing) on the null renderer and on the SDL offscreen renderer. Each reports the median and the
+// 99th percentile of its single calls (goal: the update's median below 0.2 ms).
+//
+// The field is made by the game's own waves and shots, then held in place: every enemy hovers and
+// every bullet sways where it was put, so none leaves. What the battle adds while it runs (her
+// shots, new waves) is timed as it is made and taken away again outside the timing, so every call
+// starts from the same field. The run is a fixed number of calls from a fixed seed: the same
+// battle every time.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/action/Animate.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/TimedActions.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteGroup.h"
+#include "game/app/AppDelegate.h"
+#include "game/battle/QM_Game.h"
+#include "game/battle/content/QM_Bullet.h"
+#include "game/battle/content/QM_Sp.h"
+#include "game/state/Mission.h"
+#include "game/state/QM_App.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long kSeed = 20260615;
+constexpr int kWidth = 1067, kHeight = 640;
+constexpr int kEnemies = 40, kBullets = 150;
+constexpr int kEnemyColumns = 8;       // the enemies stand in a grid of 8 by 5 on the right
+constexpr int kEveryNthEnemyShot = 4;  // one bullet in four is an enemy's, the rest are hers
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr float kUpdateSeconds = 0.03f;  // the battle's update interval
+constexpr int kUpdates = 3000, kFrames = 3000, kDrawnFrames = 400;
+
+// A fresh save folder for the run, removed with everything in it.
+class SaveFolder {
+  public:
+    SaveFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "battle-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The game launched on the given renderer and a battle on level 1 started as the level map starts
+// one, with the first battle's start delay already behind the player. Log lines are dropped while
+// it runs: the benchmark times the game, not the terminal.
+class Battle {
+  public:
+    explicit Battle(kite::Renderer& renderer) {
+        previousSink_ = kite::setLogSink([](std::string_view) {});
+        kite::Director& d = kite::Director::shared();
+        d.reset();
+        d.setRenderer(&renderer);
+        d.setWindowPixels({kWidth, kHeight});
+        d.files().setRoot(WYRMWING_CONTENT_ROOT);
+        d.files().setSearchPaths({"hd"});
+        if (saves_.path().empty() || !d.openStore(saves_.path() + "/wyrmwing.db")) {
+            error_ = "no save store in a temporary folder";
+            return;
+        }
+        QM_App::purge();
+        srand48(kSeed);
+        app_ = std::make_unique<AppDelegate>();
+        if (!app_->run()) {
+            error_ = "the game did not launch";
+            return;
+        }
+        d.frame(kFrameSeconds);
+        QM_App& record = *QM_App::share();
+        if (!setMission(record, 0)) {
+            error_ = "level 1 has no mission";
+            return;
+        }
+        record.teach0Complete = true;
+        d.replace(QM_Game::scene(), 0);
+        // Up to the end of the battle's entry, when its update is first scheduled.
+        for (int i = 0; i < 10 && !((game_ = findGame()) && game_->isScheduled("updateGame")); ++i)
+            d.frame(kFrameSeconds);
+        if (!game_ || !game_->isScheduled("updateGame")) {
+            error_ = "the battle did not start";
+            return;
+        }
+        fill();
+    }
+    ~Battle() {
+        kite::Director& d = kite::Director::shared();
+        field_.clear();
+        held_.clear();
+        d.reset();  // textures go back to the renderer that made them
+        d.setRenderer(nullptr);
+        QM_App::purge();
+        app_.reset();
+        kite::setLogSink(std::move(previousSink_));
+    }
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // Empty when the battle is running with its whole field.
+    const std::string& error() const { return error_; }
+    QM_Game& game() { return *game_; }
+
+    // Takes away what the battle added since the field was made; returns false when a field
+    // member has gone (the field would no longer be the one measured).
+    bool restoreField() {
+        for (kite::Node* layer : fieldLayers()) {
+            std::vector<kite::RefPtr<kite::Node>> added;
+            for (kite::Node* child : layer->children())
+                if (!field_.contains(child)) added.emplace_back(child);
+            for (const kite::RefPtr<kite::Node>& child : added) layer->removeChild(child.get(), true);
+        }
+        return countOnField(game_->enemyLayer) == kEnemies && countOnField(game_->bulletBatch) == kBullets;
+    }
+
+    int countOnField(kite::Node* layer) const {
+        int n = 0;
+        for (kite::Node* child : layer->children())
+            if (child->isVisible() && field_.contains(child)) ++n;
+        return n;
+    }
+
+  private:
+    std::array<kite::Node*, 2> fieldLayers() const { return {game_->enemyLayer, game_->bulletBatch}; }
+
+    QM_Game* findGame() const {
+        kite::Scene* scene = kite::Director::shared().runningScene();
+        if (!scene) return nullptr;
+        for (kite::Node* child : scene->children())
+            if (auto* g = dynamic_cast<QM_Game*>(child)) return g;
+        return nullptr;
+    }
+
+    void fill() {
+        kite::Node* enemies = game_->enemyLayer;
+        for (int wave = 0; wave < kEnemies / 4; ++wave) game_->addEnemy(0);
+        int placed = 0;
+        for (kite::Node* child : enemies->children()) {
+            auto* enemy = dynamic_cast<QM_Sp*>(child);
+            if (!enemy) continue;
+            const int column = placed % kEnemyColumns, row = placed / kEnemyColumns;
+            hover(*enemy, 380.f + 85.f * static_cast<float>(column), 110.f + 105.f * static_cast<float>(row));
+            ++placed;
+        }
+
+        // Her shots and the enemies' in rows across the whole screen.
+        for (int i = 0; game_->bulletBatch->children().size() < static_cast<size_t>(kBullets); ++i) {
+            const float x = 220.f + 55.f * static_cast<float>(i % 15),
+                        y = 60.f + 52.f * static_cast<float>(i / 15);
+            if (i % kEveryNthEnemyShot == kEveryNthEnemyShot - 1)
+                game_->addEnemyBullet(0, x, y);
+            else
+                game_->addBullet(QM_App::share()->bulletLevel[0], x, y);
+        }
+        for (kite::Node* child : game_->bulletBatch->children()) sway(*child);
+
+        for (kite::Node* layer : fieldLayers())
+            for (kite::Node* child : layer->children()) {
+                held_.emplace_back(child);
+                field_.insert(child);
+            }
+        kite::AutoreleasePool::shared().drain();
+        if (countOnField(enemies) != kEnemies || countOnField(game_->bulletBatch) != kBullets)
+            error_ = "the field could not be filled (missing pictures?)";
+    }
+
+    // The enemy stays where it is put, flapping and bobbing, instead of crossing the screen.
+    static void hover(QM_Sp& enemy, float x, float y) {
+        enemy.stopAllActions();
+        enemy.setPosition(x, y);
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "enemy%d_", enemy.kind - 100);
+        if (kite::Animation* flap = enemy.loadAct(prefix, 4, 0.1f))
+            enemy.runAction(kite::RepeatForever::create(kite::Animate::create(flap)));
+        enemy.runAction(kite::RepeatForever::create(
+            kite::Sequence::create({kite::MoveBy::create(1, {0, 20}), kite::MoveBy::create(1, {0, -20})})));
+    }
+
+    // The bullet moves to and fro in place instead of leaving the screen.
+    static void sway(kite::Node& bullet) {
+        bullet.stopAllActions();
+        bullet.runAction(kite::RepeatForever::create(kite::Sequence::create(
+            {kite::MoveBy::create(0.5f, {40, 0}), kite::MoveBy::create(0.5f, {-40, 0})})));
+    }
+
+    kite::LogSink previousSink_;
+    SaveFolder saves_;
+    std::unique_ptr<AppDelegate> app_;
+    QM_Game* game_ = nullptr;
+    std::vector<kite::RefPtr<kite::Node>> held_;  // keeps the field alive for the checks
+    std::unordered_set<const kite::Node*> field_;
+    std::string error_;
+};
+
+// Single-call times in microseconds, reported as the median and the 99th percentile.
+class Samples {
+  public:
+    explicit Samples(size_t expected) { us_.reserve(expected); }
+    void add(Clock::duration d) { us_.push_back(std::chrono::duration<double, std::micro>(d).count()); }
+    void report(benchmark::State& state) {
+        if (us_.empty()) return;
+        state.counters["median_us"] = quantile(0.5);
+        state.counters["p99_us"] = quantile(0.99);
+        state.counters["max_us"] = *std::max_element(us_.begin(), us_.end());
+    }
+
+  private:
+    double quantile(double q) {
+        const auto k = static_cast<size_t>(q * static_cast<double>(us_.size() - 1));
+        std::nth_element(us_.begin(), us_.begin() + static_cast<std::ptrdiff_t>(k), us_.end());
+        return us_[k];
+    }
+    std::vector<double> us_;
+};
+
+// The field at the end, and how far the battle went: a battle that stood still (paused, ended, or
+// waiting out its start delay) would time nothing, and is an error.
+void reportBattle(benchmark::State& state, Battle& battle) {
+    QM_Game& game = battle.game();
+    state.counters["enemies"] = battle.countOnField(game.enemyLayer);
+    state.counters["bullets"] = battle.countOnField(game.bulletBatch);
+    state.counters["distance"] = game.moveDistance;
+    state.counters["waves"] = game.waveCount;
+    if (game.moveDistance == 0) state.SkipWithError("the battle never moved");
+}
+
+// One battle update, called directly: the battle's whole schedule, nothing of the engine's frame.
+void BM_BattleUpdate(benchmark::State& state) {
+    kite::NullRenderer renderer;
+    Battle battle(renderer);
+    if (!battle.error().empty()) {
+        state.SkipWithError(battle.error().c_str());
+        return;
+    }
+    Samples samples(kUpdates);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        battle.game().updateGame(kUpdateSeconds);
+        const auto t1 = Clock::now();
+        samples.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // What the update made is freed with the frame in a real run.
+        kite::AutoreleasePool::shared().drain();
+        if (!battle.restoreField()) {
+            state.SkipWithError("a field member left the battle");
+            return;
+        }
+    }
+    samples.report(state);
+    reportBattle(state, battle);
+}
+BENCHMARK(BM_BattleUpdate)->Iterations(kUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The engine's whole frame at 60 frames a second on the given renderer: the battle updates on
+// every other frame or so (every 0.03 s), so the median and the 99th percentile fall on either side.
+void battleFrames(benchmark::State& state, kite::Renderer& renderer, int frames) {
+    Battle battle(renderer);
+    if (!battle.error().empty()) {
+        state.SkipWithError(battle.error().c_str());
+        return;
+    }
+    kite::Director& d = kite::Director::shared();
+    Samples samples(static_cast<size_t>(frames));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        d.frame(kFrameSeconds);
+        const auto t1 = Clock::now();
+        samples.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (!battle.restoreField()) {
+            state.SkipWithError("a field member left the battle");
+            return;
+        }
+    }
+    samples.report(state);
+    reportBattle(state, battle);
+}
+
+void BM_BattleFrameNull(benchmark::State& state) {
+    kite::NullRenderer renderer;
+    battleFrames(state, renderer, kFrames);
+}
+BENCHMARK(BM_BattleFrameNull)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrameSdl(benchmark::State& state) {
+    std::unique_ptr<kite::SdlRenderer> renderer = kite::SdlRenderer::createOffscreen(kWidth, kHeight);
+    if (!renderer) {
+        state.SkipWithError("no SDL offscreen renderer");
+        return;
+    }
+    battleFrames(state, *renderer, kDrawnFrames);
+}
+BENCHMARK(BM_BattleFrameSdl)->Iterations(kDrawnFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
