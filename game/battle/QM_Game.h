@@ -107,6 +107,18 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void xxx_over(kite::Node* node);          // the magnet's inner ring back to full size
     void xxx_over_ex(kite::Node* node);       // and the outer one
 
+    // Bomb and rockets: the player's bomb clears the field, the field sends rockets.
+    void gameSkill(kite::Node* sender);
+    void addSkillDownEfx();
+    void act_over_jh(kite::Node* node);  // the dragon's pass is over: bombs may come again
+    void clearEnemyAndBullet();
+    void bombEnemy(int waveId);  // a kind-108 enemy takes its whole wave with it
+    void dealYunShi();
+
+    // End of battle: credits and saves the battle, opens the next level after a victory, and
+    // shows the result.
+    void gameOver_new(bool win);
+
     // Members, in this order.
     kite::Size winSize;
     kite::Sprite* mapBg0 = nullptr;

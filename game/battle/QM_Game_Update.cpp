@@ -77,7 +77,7 @@ bool QM_Game::stepWinSequence() {
     if (!app->levelCleared) return true;
     app->endTick += 1;
     if (app->endTick == kWonBannerAt) showBanner(bannerLayer, kWonBannerTag);
-    // At kWinEndAt the end of the battle joins here.
+    if (app->endTick == kWinEndAt) gameOver_new(true);
     return false;
 }
 
@@ -94,7 +94,7 @@ bool QM_Game::stepFailSequence() {
         }
     } else {
         app->endTick += 1;
-        // At kFailEndAt the end of the battle joins here.
+        if (app->endTick == kFailEndAt) gameOver_new(false);
     }
     return false;
 }
