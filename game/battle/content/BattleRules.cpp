@@ -96,4 +96,70 @@ int nextSerial(int serial) {
     return serial + 1 > kLastSerial ? 0 : serial + 1;
 }
 
+kite::Rect bodyBox(kite::Vec2 hero) {
+    return {hero.x - 25, hero.y - 50, 50, 100};
+}
+
+kite::Rect smallBox(kite::Vec2 hero) {
+    return {hero.x - 25, hero.y - 25, 50, 50};
+}
+
+kite::Rect ramBox(kite::Vec2 hero, kite::Size heroSize) {
+    return {hero.x - heroSize.width, hero.y, 2 * heroSize.width, heroSize.height / 2};
+}
+
+kite::Rect beamBox(kite::Vec2 shot) {
+    return {shot.x, shot.y - 35, 140, 70};
+}
+
+kite::Rect rocketBox(kite::Vec2 rocket) {
+    return {rocket.x - 120, rocket.y - 45, 150, 90};
+}
+
+kite::Rect enemyShotBox(kite::Vec2 shot) {
+    return {shot.x - 30, shot.y - 30, 60, 60};
+}
+
+const ShotHit* shotHit(int kind) {
+    for (const ShotHit& hit : SHOT_HITS)
+        if (kind >= hit.firstKind && kind <= hit.lastKind) return &hit;
+    return nullptr;
+}
+
+int shotDamage(int kind, int level, int bulletDamage) {
+    if (kind >= 0 && kind <= 39) return bulletDamage;
+    return specialShotDamage(kind, level);
+}
+
+float chilledMoveTime(float enemyMoveTime, int level) {
+    assert(level >= 1 && level <= static_cast<int>(CHILL_SLOWDOWN.size()));
+    return enemyMoveTime * static_cast<float>(CHILL_SLOWDOWN[level - 1] + 100) / 100;
+}
+
+int dropKind(long draw, int moveDistance) {
+    for (const DropRule& rule : DROP_RULES) {
+        if (draw % rule.modulus != rule.remainder) continue;
+        if (rule.kind == kCoinOrGreenGem) return moveDistance <= kGreenGemAfter ? 1 : 8;
+        return rule.kind;
+    }
+    return 1;
+}
+
+const char* itemPicture(int kind) {
+    for (const ItemPicture& picture : ITEM_PICTURES)
+        if (picture.kind == kind) return picture.frame;
+    return nullptr;
+}
+
+int itemGold(int kind, int roleIndex) {
+    if (kind == 1) return roleIndex == 2 ? 2 : 1;
+    if (kind == 7 || kind == 8) return kind * 10 - 60;
+    return 0;
+}
+
+int boxCoinDrift(long signDraw, long sizeDraw) {
+    const int sign = signDraw % 10 <= 4 ? -1 : 1;
+    return static_cast<int>(sizeDraw % 10) * 50 * sign;
+}
+
 }  // namespace battle_rules
