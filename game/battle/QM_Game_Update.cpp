@@ -66,7 +66,8 @@ void QM_Game::updateGame(float) {
     stepSpecialWaves();
     stepRegularWave();
     stepBoss();
-    // The rockets (outside a sprint) and the enemy, bullet and item passes join here.
+    if (!QM_App::share()->fastMode) dealYunShi();
+    // The enemy, bullet and item passes join here.
     stepCleanUp();
     stepAllItems();
     stepBombCooling();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "game/battle/content/BattleTables.h"
 
@@ -44,6 +45,19 @@ std::array<int, 4> waveMakeup(int moveDistance, const std::array<int, 4>& order,
     if (wantEnemy8) kinds[order[0]] = 8;
     if (wantEnemy9) kinds[order[1]] = 9;
     return kinds;
+}
+
+std::array<int, 4> randomSlotOrder() {
+    std::array<int, 4> order{};
+    std::array<bool, 4> taken{};
+    for (int& slot : order) {
+        int r;
+        do r = static_cast<int>(lrand48() % 4);
+        while (taken[r]);
+        slot = r;
+        taken[r] = true;
+    }
+    return order;
 }
 
 int waveRow(int slot, int windowHeight) {

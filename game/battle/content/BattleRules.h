@@ -22,6 +22,10 @@ int waveAfter(int difficulty, bool fastMode);
 // The distance advances when moveTick exceeds this.
 int distanceAfter(int sprintFactor);
 
+// The four slots of a regular wave (or rows of a rocket volley) in a random order: slot i of the
+// result is drawn by lrand48() % 4 until an untaken one comes.
+std::array<int, 4> randomSlotOrder();
+
 // The kinds (0-9) of the four slots of a regular wave. order lists the slots in their random order;
 // the two overrides put kind 8 on order[0] and kind 9 on order[1].
 std::array<int, 4> waveMakeup(int moveDistance, const std::array<int, 4>& order, bool wantEnemy8,
