@@ -221,7 +221,6 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void stepSpecialWaves();
     void stepRegularWave();
     void stepBoss();
-    void stepCleanUp();
     void stepAllItems();
     void stepBombCooling();
 

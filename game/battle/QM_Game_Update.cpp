@@ -12,7 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
-#include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
@@ -67,8 +66,10 @@ void QM_Game::updateGame(float) {
     stepRegularWave();
     stepBoss();
     if (!QM_App::share()->fastMode) dealYunShi();
-    // The enemy, bullet and item passes join here.
-    stepCleanUp();
+    // A contact that takes her last life ends the update at once.
+    if (!enemyPass()) return;
+    bulletPass();
+    itemPass();
     stepAllItems();
     stepBombCooling();
 }
@@ -113,10 +114,17 @@ void QM_Game::endSprint() {
     app->fastMode = false;
     app->fastTick = 0;
     gameLayer->setPosition(0, 0);
-    // What is still on screen is swept away; the kill effects join here.
+    // What is still on screen is destroyed, and counted.
     for (kite::Node* child : enemyLayer->children()) {
         if (!child->isVisible()) continue;
-        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) enemy->life = 0;
+        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
+            const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
+            enemy->life = 0;
+            if (enemy->kind == 108)
+                addOtherEfx(3, x, y);
+            else
+                addBombEfx(x, y, enemy->kind);
+        }
         child->setVisible(false);
         child->stopAllActions();
     }
@@ -252,12 +260,6 @@ void QM_Game::stepBoss() {
         addEnemy_100();
     else
         addEnemy_101();
-}
-
-void QM_Game::stepCleanUp() {
-    sweep::removeHidden(enemyLayer);
-    sweep::removeHidden(bulletBatch);
-    sweep::removeHidden(itemLayer);
 }
 
 void QM_Game::stepAllItems() {

@@ -283,6 +283,7 @@ TEST_F(WavesTest, RegularWavesEvery89UpdatesAt1And51At20And6InASprint) {
     for (const Case& c : cases) {
         QM_Game* g = startBattle(1);
         ASSERT_NE(g, nullptr);
+        g->lives = 1000;  // unattended, she must outlive three waves
         g->moveDistance = c.distance;
         if (c.sprint) g->super_move(1000, 5);
         const int first = g->waveCount;
@@ -310,6 +311,7 @@ TEST_F(WavesTest, EachSpecialWaveComesInTheUpdateItsDistanceIsPassed) {
 TEST_F(WavesTest, Wave20ComesAtOnceAt800ThenEvery400Updates) {
     QM_Game* g = startBattle(1);
     ASSERT_NE(g, nullptr);
+    g->lives = 1000;  // unattended, she must outlive 800 updates of enemies
     g->moveDistance = 796;
     h.log.clear();
     const int first = updatesUntil([&] { return h.log.contains("addEnemy_20"); }, 10);
