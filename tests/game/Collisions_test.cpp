@@ -1,7 +1,7 @@
 #include <algorithm>
+#include <vector>
 
 #include "engine/scene/DigitLabel.h"
-#include "game/battle/content/BattleRules.h"
 #include "tests/game/BattleFixture.h"
 #include "tests/game/CollisionField.h"
 
@@ -32,43 +32,41 @@ struct Collisions : BattleFixture {
     }
 };
 
-// Every shot kind against a sturdy enemy: what one update takes from its life, whether the shot is
-// used up, and whether the same shot hurts again in the next update.
+// Every shot kind against a sturdy enemy: what one update takes from its life and whether the shot
+// is used up. A shot that stays never hurts the same enemy twice.
 TEST_F(Collisions, DamageTableByShotKindAndLevel) {
     struct Case {
         int kind, level;
         float dx;  // the shot's x from the enemy's
         int damage;
         bool shotStays;
-        int againNextUpdate;
-    } cases[] = {
-        {0, 1, 0, 1, false, 0},
-        {17, 1, 0, 18, false, 0},
-        {39, 1, 0, 40, false, 0},
-        {100, 1, -150, 50, true, 0},
-        {100, 2, -150, 100, true, 0},
-        {100, 3, -150, 150, true, 0},
-        {101, 1, -150, 20, false, 0},
-        {101, 2, -150, 40, false, 0},
-        {101, 3, -150, 60, false, 0},
-        {102, 1, 0, 100, false, 0},
-        {102, 2, 0, 200, false, 0},
-        {102, 3, 0, 300, false, 0},
-        {103, 1, 0, 0, true, 0},
-        // Only the fireball and the ice ball reach ahead with the beam box.
-        {0, 1, -150, 0, true, 0},
-        {102, 1, -150, 0, true, 0},
-        {103, 1, -150, 0, true, 0},
     };
+    std::vector<Case> cases = {
+        {100, 1, -150, 50, true},
+        {100, 2, -150, 100, true},
+        {100, 3, -150, 150, true},
+        {101, 1, -150, 20, false},
+        {101, 2, -150, 40, false},
+        {101, 3, -150, 60, false},
+        {102, 1, 0, 100, false},
+        {102, 2, 0, 200, false},
+        {102, 3, 0, 300, false},
+        {103, 1, 0, 0, true},
+        {103, 3, 0, 0, true},
+        // Only the fireball and the ice ball reach ahead with the beam box.
+        {0, 1, -150, 0, true},
+        {102, 1, -150, 0, true},
+        {103, 1, -150, 0, true},
+    };
+    // The main shot of each weapon level does one more than the level.
+    for (int kind = 0; kind <= 39; ++kind) cases.push_back({kind, 0, 0, kind + 1, false});
     for (const Case& c : cases) {
         SetUp();
         QM_Sp* enemy = collide::enemy(g, 120, kSpot);
         ASSERT_NE(enemy, nullptr);
         const int life = enemy->life;
-        QM_Bullet* b = collide::shot(g, c.kind, {kSpot.x + c.dx, kSpot.y}, c.level, 7);
+        kite::RefPtr<QM_Bullet> b(collide::shot(g, c.kind, {kSpot.x + c.dx, kSpot.y}, c.level, 7));
         ASSERT_NE(b, nullptr);
-        if (c.kind <= 39) b->damage = battle_rules::mainShotDamage(c.kind);
-        kite::RefPtr<QM_Bullet> keep(b);
         updates(1);
         EXPECT_EQ(life - enemy->life, c.damage)
             << "kind " << c.kind << " level " << c.level << " dx " << c.dx;
@@ -76,7 +74,7 @@ TEST_F(Collisions, DamageTableByShotKindAndLevel) {
         EXPECT_EQ(b->parent() != nullptr, c.shotStays) << "a used-up shot is swept, kind " << c.kind;
         const int before = enemy->life;
         updates(1);
-        EXPECT_EQ(before - enemy->life, c.againNextUpdate) << "kind " << c.kind << " the next update";
+        EXPECT_EQ(enemy->life, before) << "kind " << c.kind << " the next update";
     }
 }
 
