@@ -7,6 +7,7 @@
 #include "engine/scene/DigitLabel.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
+#include "tests/game/CollisionField.h"
 
 namespace {
 
@@ -183,6 +184,22 @@ TEST_F(Bomb, AKind108ChainExplodesItsWaveOnce) {
     EXPECT_EQ(app_()->statTotalKill, kills + 3);
     g->bombEnemy(7);
     EXPECT_EQ(app_()->statTotalKill, kills + 3) << "a hidden enemy does not explode again";
+}
+
+// Shot down, the kind-108 enemy sets the chain off: its wave goes with it, each enemy counted once.
+TEST_F(Bomb, AKind108ShotDownTakesItsWaveWithIt) {
+    QM_Game* g = startBattle(1);
+    QM_Sp* trigger = collide::enemy(g, 108, {600, 300});
+    QM_Sp* mate1 = collide::enemy(g, 101, {800, 150});
+    QM_Sp* mate2 = collide::enemy(g, 102, {800, 450});
+    ASSERT_TRUE(trigger && mate1 && mate2);
+    for (QM_Sp* e : {trigger, mate1, mate2}) e->waveId = 4;
+    trigger->life = 1;
+    ASSERT_NE(collide::shot(g, 5, {600, 300}), nullptr);
+    const int kills = app_()->statTotalKill;
+    updates(1);
+    EXPECT_EQ(app_()->statTotalKill, kills + 3);
+    EXPECT_TRUE(field::enemies(g).empty()) << "the whole wave is gone";
 }
 
 // A bomb does not set the chain off: the kind-108 enemy gets its blast alone and is not counted.
