@@ -154,11 +154,16 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
         kite::Node* fog = boss->childByTag(QM_Sp::kFogTag);
         ASSERT_NE(fog, nullptr);
         EXPECT_EQ(fog->isVisible(), holeHits);
-        game->gamePause(nullptr);
-        game->gameResume();
-        const size_t thrown = field::enemies(game, 125).size();
-        h.advanceSeconds(6);
-        EXPECT_EQ(field::enemies(game, 125).size() > thrown, !holeHits) << (holeHits ? "held" : "free");
+        for (bool paused : {false, true}) {
+            if (paused) {
+                game->gamePause(nullptr);
+                game->gameResume();
+            }
+            const size_t thrown = field::enemies(game, 125).size();
+            h.advanceSeconds(6);
+            EXPECT_EQ(field::enemies(game, 125).size() > thrown, !holeHits)
+                << (holeHits ? "held" : "free") << (paused ? " after a pause" : "");
+        }
     }
 }
 
