@@ -50,7 +50,8 @@ int truncated(float v) {
 }  // namespace
 
 // One hit, whatever its source. Nothing is lost while a sprint is starting, once the fail banner
-// shows, or once she is dead; the shield takes the hit, and so does her blinking after the last one.
+// shows, once she is dead (a second rocket in the same update) or while she blinks after a hit; the
+// shield takes the hit in her place.
 QM_Game::Harm QM_Game::loseLife(const char* sound) {
     QM_App* app = QM_App::share();
     if (sprintStarting || failShown || app->roleDead) return Harm::ignored;

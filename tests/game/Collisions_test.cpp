@@ -144,7 +144,8 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
     for (bool holeHits : {false, true}) {
         QM_Game* game = startBattle(10);
         game->lives = 1000;  // what the boss throws must not end the battle
-        game->addEnemy_100();
+        updates(1);  // the level's boss comes
+        ASSERT_EQ(field::enemies(game, 200).size(), 1u);
         QM_Sp* boss = field::enemies(game, 200).front();
         h.advanceSeconds(2);  // on the field and into its loop
         hero()->setPosition(kHeroAside);
@@ -154,14 +155,33 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
         kite::Node* fog = boss->childByTag(QM_Sp::kFogTag);
         ASSERT_NE(fog, nullptr);
         EXPECT_EQ(fog->isVisible(), holeHits);
+        // Every enemy it throws is kept, so that a new one is never taken for one seen before.
+        std::vector<kite::RefPtr<QM_Sp>> seen;
+        auto newThrows = [&] {
+            int n = 0;
+            for (QM_Sp* e : field::enemies(game, 125))
+                if (std::none_of(seen.begin(), seen.end(), [e](const auto& s) { return s.get() == e; })) {
+                    seen.emplace_back(e);
+                    ++n;
+                }
+            return n;
+        };
+        newThrows();
         for (bool paused : {false, true}) {
             if (paused) {
                 game->gamePause(nullptr);
                 game->gameResume();
             }
-            const size_t thrown = field::enemies(game, 125).size();
-            h.advanceSeconds(6);
-            EXPECT_EQ(field::enemies(game, 125).size() > thrown, !holeHits)
+            int thrown = 0;
+            for (int i = 0; i < 200; ++i) {
+                // Only her main gun fires, and no drop is picked up (a sprint's end would take the
+                // boss with it).
+                game->dragonShotTick = 0;
+                for (QM_Item* item : collide::items(game)) item->setVisible(false);
+                updates(1);
+                thrown += newThrows();
+            }
+            EXPECT_EQ(thrown > 0, !holeHits)
                 << (holeHits ? "held" : "free") << (paused ? " after a pause" : "");
         }
     }
@@ -359,6 +379,23 @@ TEST_F(Collisions, TheLastLifeToAContactStopsTheUpdateToARocketItDoesNot) {
         EXPECT_EQ(g->battleGold, killer == 120 ? 0 : 1) << killer;
         EXPECT_EQ(g->bombCoolTick, killer == 120 ? 0 : 1) << killer;
     }
+}
+
+// Two rockets reach her in the update that takes her last life: she dies once.
+TEST_F(Collisions, SheDiesOnce) {
+    QM_App* a = QM_App::share();
+    g->lives = 1;
+    a->soundOn = true;
+    h.audio.calls.clear();
+    collide::shot(g, 500, hero()->position());
+    collide::shot(g, 500, hero()->position());
+    updates(1);
+    EXPECT_TRUE(a->roleDead);
+    EXPECT_EQ(g->lives, 0);
+    EXPECT_EQ(std::count(h.audio.calls.begin(), h.audio.calls.end(),
+                         kite::RecordingAudio::Call{"effect", "sound/yunshi_dead.wav"}),
+              1);
+    EXPECT_TRUE(field::bullets(g, 500).empty());
 }
 
 // In a sprint she rams what meets her ram box, and it counts; outside one her body box is narrower.
