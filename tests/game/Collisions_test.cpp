@@ -144,7 +144,7 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
     for (bool holeHits : {false, true}) {
         QM_Game* game = startBattle(10);
         game->lives = 1000;  // what the boss throws must not end the battle
-        updates(1);  // the level's boss comes
+        updates(1);          // the level's boss comes
         ASSERT_EQ(field::enemies(game, 200).size(), 1u);
         QM_Sp* boss = field::enemies(game, 200).front();
         h.advanceSeconds(2);  // on the field and into its loop
@@ -198,7 +198,7 @@ TEST_F(Collisions, Kind108KillBlastByShot) {
     for (const Case& c : cases) {
         SetUp();
         const int kills = QM_App::share()->statTotalKill;
-        QM_Sp* enemy = collide::enemy(g, 108, kSpot);
+        kite::RefPtr<QM_Sp> enemy = collide::enemy(g, 108, kSpot);
         enemy->life = 1;
         QM_Bullet* b = collide::shot(g, c.kind, {kSpot.x + c.dx, kSpot.y});
         b->damage = 6;
@@ -213,7 +213,7 @@ TEST_F(Collisions, Kind108KillBlastByShot) {
 TEST_F(Collisions, ABossBelowNothingFallsToTheNextDamagingHit) {
     for (int kind : {103, 0}) {
         SetUp();
-        QM_Sp* boss = collide::enemy(g, 200, kSpot);
+        kite::RefPtr<QM_Sp> boss = collide::enemy(g, 200, kSpot);
         boss->life = -1000;
         collide::shot(g, kind, kSpot, 1, 9);
         updates(1);
@@ -404,8 +404,8 @@ TEST_F(Collisions, SprintingSheRamsEnemies) {
     const int kills = a->statTotalKill;
     g->super_move(400, 5);
     const Vec2 p = hero()->position();
-    QM_Sp* rammed = collide::enemy(g, 100, {p.x - 120, p.y + 20});
-    QM_Sp* missed = collide::enemy(g, 100, {p.x, p.y - 120});
+    kite::RefPtr<QM_Sp> rammed = collide::enemy(g, 100, {p.x - 120, p.y + 20});
+    kite::RefPtr<QM_Sp> missed = collide::enemy(g, 100, {p.x, p.y - 120});
     rammed->stopAllActions();
     missed->stopAllActions();
     updates(1);

@@ -114,42 +114,34 @@ TEST_F(Destruction, LocksAndTheRingOfEight) {
     }
 }
 
-// The kill's explosion, turned at random, and the two lesser effects.
+// The kill's explosion, turned at random; the explosion alone counts nothing and makes no sound.
 TEST_F(Destruction, ExplosionsAndTheirCounts) {
-    struct Case {
-        void (QM_Game::*effect)(int, int, int);
-        int firstArg;
-        const char* animation;
-        float scale;
-        const char* sound;
-        int counted;
-        double lasts;
-    } cases[] = {
-        {&QM_Game::addBombEfx, 100, "efx_bomb2", 1, "mon_die.wav", 1, 0.28},
-        {&QM_Game::addBombEfx_no, 100, "efx_bomb2", 1, nullptr, 0, 0.28},
-    };
-    for (const Case& c : cases) {
+    for (bool kill : {true, false}) {
         begin(1);
         g->paused = true;
         QM_App* a = QM_App::share();
         const int kills = a->statTotalKill, last = a->lastKills;
-        (g->*c.effect)(640, 90, c.firstArg);  // below her: nothing drops
+        // Below her: nothing drops.
+        if (kill)
+            g->addBombEfx(640, 90, 100);
+        else
+            g->addBombEfx_no(640, 90, 100);
         EXPECT_TRUE(collide::items(g).empty());
-        EXPECT_EQ(collide::effects(g, c.animation), 1) << c.animation;
-        EXPECT_EQ(a->statTotalKill - kills, c.counted);
-        EXPECT_EQ(a->lastKills - last, c.counted);
-        EXPECT_EQ(heard("mon_die.wav"), c.sound ? 1 : 0);
+        EXPECT_EQ(collide::effects(g, "efx_bomb2"), 1) << kill;
+        EXPECT_EQ(a->statTotalKill - kills, kill ? 1 : 0);
+        EXPECT_EQ(a->lastKills - last, kill ? 1 : 0);
+        EXPECT_EQ(heard("mon_die.wav"), kill ? 1 : 0);
         for (kite::Node* n : g->gameLayer->children()) {
             auto* s = dynamic_cast<kite::Sprite*>(n);
-            if (!s || !s->resourceName().starts_with(c.animation)) continue;
+            if (!s || !s->resourceName().starts_with("efx_bomb2")) continue;
             EXPECT_EQ(s->position(), Vec2(640, 90));
             EXPECT_EQ(s->zOrder(), 800);
-            EXPECT_FLOAT_EQ(s->scaleX(), c.scale);
+            EXPECT_FLOAT_EQ(s->scaleX(), 1);
             EXPECT_GE(s->rotation(), 0);
             EXPECT_LT(s->rotation(), 180);
         }
-        h.advanceSeconds(c.lasts + 0.05);
-        EXPECT_EQ(collide::effects(g, c.animation), 0) << "gone after its animation";
+        h.advanceSeconds(0.33);  // four frames of 0.07 s
+        EXPECT_EQ(collide::effects(g, "efx_bomb2"), 0) << "gone after its animation";
     }
 }
 
