@@ -87,4 +87,15 @@ T* autoreleasing(T* object) {
     return object;
 }
 
+// The same for an object that must first be built: built, it goes to the pool; not built, it is
+// destroyed and nullptr comes back. `T* t = new T(); return autoreleasedIf(t, t->init(…));`
+template <class T>
+T* autoreleasedIf(T* object, bool built) {
+    if (!built) {
+        delete object;
+        return nullptr;
+    }
+    return autoreleasing(object);
+}
+
 }  // namespace kite

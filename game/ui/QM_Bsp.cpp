@@ -4,12 +4,7 @@
 
 QM_Bsp* QM_Bsp::createNode(const char* frame) {
     auto* b = new QM_Bsp();
-    if (!b->initSp(frame)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return kite::autoreleasedIf(b, b->initSp(frame));
 }
 
 bool QM_Bsp::initSp(const char* frame) {

@@ -26,12 +26,7 @@ namespace screen {
 template <class T, class... Args>
 T* create(Args&&... args) {
     T* s = new T();
-    if (!s->initRes(std::forward<Args>(args)...)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return kite::autoreleasedIf(s, s->initRes(std::forward<Args>(args)...));
 }
 
 // A new scene holding only the screen.

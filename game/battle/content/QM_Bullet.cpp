@@ -8,12 +8,7 @@
 
 QM_Bullet* QM_Bullet::createNode(const char* frame, int kind) {
     auto* bullet = new QM_Bullet();
-    if (!bullet->initBullet(frame, kind)) {
-        delete bullet;
-        return nullptr;
-    }
-    bullet->autorelease();
-    return bullet;
+    return kite::autoreleasedIf(bullet, bullet->initBullet(frame, kind));
 }
 
 bool QM_Bullet::initBullet(const char* frame, int kind_) {

@@ -47,12 +47,7 @@ constexpr Ring MAGNET_RINGS[] = {{QM_Fj::kMagnetInnerTag, 1.0f}, {QM_Fj::kMagnet
 
 QM_Fj* QM_Fj::createNode(const char* frame, int kind) {
     auto* fj = new QM_Fj();
-    if (!fj->initFj(frame, kind)) {
-        delete fj;
-        return nullptr;
-    }
-    fj->autorelease();
-    return fj;
+    return kite::autoreleasedIf(fj, fj->initFj(frame, kind));
 }
 
 bool QM_Fj::initFj(const char* frame, int) {

@@ -2,12 +2,7 @@
 
 QM_Item* QM_Item::createNode(const char* frame, int kind) {
     auto* item = new QM_Item();
-    if (!item->initSp(frame, kind)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return kite::autoreleasedIf(item, item->initSp(frame, kind));
 }
 
 bool QM_Item::initSp(const char* frame, int kind_) {

@@ -29,12 +29,7 @@ constexpr int kLastSpot = 7;
 
 QM_Sp* QM_Sp::createNode(QM_Game* game, const char* frame, int kind, bool flag) {
     auto* sp = new QM_Sp();
-    if (!sp->initSp(game, frame, kind, flag)) {
-        delete sp;
-        return nullptr;
-    }
-    sp->autorelease();
-    return sp;
+    return kite::autoreleasedIf(sp, sp->initSp(game, frame, kind, flag));
 }
 
 bool QM_Sp::initSp(QM_Game* owner, const char* frame, int spKind, bool /*flag*/) {
