@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
+#include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
@@ -32,8 +34,9 @@ constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
 // Her hit boxes, half widths and heights: her body against enemies, a smaller box against shots,
 // her own box against rockets.
 constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
-// Enemy shots and rockets around their position.
-constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120, -45, 150, 90};
+// Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
+// she moves only on her own update: it trails her by up to two frames of a fast drag.
+constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 40, 150 + 80, 90 + 80};
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
@@ -69,6 +72,18 @@ bool showsResult() {
     for (const kite::Node* child : scene->children())
         if (std::string_view(child->typeName()) == "QM_Result") return true;
     return false;
+}
+
+// What her guns take from an enemy on her gun's row each second: the main gun every fourth update,
+// the dragon's special shot whenever it comes round.
+float firepower(const QM_App& record) {
+    constexpr float kUpdate = 0.03f;
+    constexpr int kMainShotEvery = 4;
+    float perSecond = battle_rules::mainShotDamage(record.bulletLevel[0]) / (kMainShotEvery * kUpdate);
+    if (record.roleIndex >= 0 && record.roleIndex < static_cast<int>(SPECIAL_SHOTS.size()))
+        perSecond += SPECIAL_SHOTS[record.roleIndex].damage[0] /
+                     ((SPECIAL_SHOT_AFTER[record.roleIndex] + 1) * kUpdate);
+    return perSecond;
 }
 
 kite::TouchRouter& touches() {
@@ -210,6 +225,7 @@ BotField Autoplay::look(QM_Game& game) {
     field.windowWidth = game.winSize.width;
     field.bounds = {kLeftMargin, kVerticalMargin, game.winSize.width - kLeftMargin - kRightMargin,
                     game.winSize.height - 2 * kVerticalMargin};
+    field.firepower = firepower(record);
     field.bombs = record.fireCount;
     field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
 
@@ -230,10 +246,12 @@ BotField Autoplay::look(QM_Game& game) {
         if (!enemy || !enemy->isVisible() || enemy->kind < 100) continue;
         const Vec2 v = velocity(enemy);
         const Rect& hit = enemy->hitRect;
-        field.dangers.push_back({keepOut({0, 0, hit.size.width, hit.size.height}, hit.origin, kBodyHalf), v});
+        const int life = std::max(1, enemy->life);
+        field.dangers.push_back(
+            {keepOut({0, 0, hit.size.width, hit.size.height}, hit.origin, kBodyHalf), v, hit, life});
         const bool target = enemy->isBoss() || enemy->kind == record.targetKind + 100;
         field.enemies.push_back(
-            {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, target});
+            {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, life, target});
     }
     for (kite::Node* node : game.bulletBatch->children()) {
         auto* bullet = dynamic_cast<QM_Bullet*>(node);

@@ -58,11 +58,22 @@ Bot::Bot(uint32_t seed) : random_(seed) {}
 
 float Bot::danger(const BotField& field, Vec2 goal) {
     float harm = 0;
+    const float reach = (goal - field.hero).length() / kSpeed;
     for (const BotField::Danger& d : field.dangers) {
+        // An enemy on her gun's row once she is there is shot down before it comes, when its life
+        // is short enough; it starts to take hits when it comes on screen.
+        float shotDown = std::numeric_limits<float>::max();
+        const float gun = goal.y + kGunHeight;
+        if (d.life > 0 && field.firepower > 0 && gun >= d.body.minY() && gun <= d.body.maxY()) {
+            const float onScreen =
+                d.velocity.x < 0 ? std::max(0.f, (d.body.minX() - field.windowWidth) / -d.velocity.x) : 0;
+            shotDown = std::max(reach, onScreen) + d.life / field.firepower + kLookStep;
+        }
         // The earliest hit counts; a close pass only when no hit follows it.
         float near = 0;
         for (int k = 0; k <= kLookSteps; ++k) {
             const float t = k * kLookStep;
+            if (t > shotDown) break;
             const Vec2 p = along(field.hero, goal, t);
             const Rect there = moved(d.keepOut, d.velocity * t);
             const float weight = 1 / (1 + 3 * t);
@@ -84,7 +95,10 @@ float Bot::preference(const BotField& field, Vec2 goal) const {
     for (const BotField::Enemy& e : field.enemies) {
         const float ahead = e.position.x - goal.x;
         if (ahead < kMuzzle || e.position.x >= field.windowWidth) continue;
-        const float key = e.target ? ahead / 2 : ahead;
+        // The one that falls soonest in the nearest wave: its row is the way through.
+        const float speed = std::max(100.f, -e.velocity.x);
+        const float fall = field.firepower > 0 ? e.life / field.firepower : 0;
+        const float key = (ahead / speed + 2 * fall) / (e.target ? 2 : 1);
         if (key >= nearest) continue;
         nearest = key;
         // Where its row will be when the shot gets there.

@@ -15,10 +15,15 @@ struct BotField {
     struct Danger {
         kite::Rect keepOut;
         kite::Vec2 velocity;
+        // An enemy's body, which her gun can clear out of the way: its own box and life. Shots,
+        // rockets and the enemies with no life given (0) cannot be shot down.
+        kite::Rect body;
+        int life = 0;
     };
     struct Enemy {
         kite::Vec2 position;
         kite::Vec2 velocity;
+        int life = 0;
         bool target = false;  // of the kind the mission counts, or a boss
     };
     struct Item {
@@ -29,6 +34,7 @@ struct BotField {
     kite::Vec2 hero;
     kite::Rect bounds;  // where her centre can go
     float windowWidth = 0;
+    float firepower = 0;  // the life per second her guns take from an enemy on her gun's row
     std::vector<Danger> dangers;
     std::vector<Enemy> enemies;
     std::vector<Item> items;
