@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "game/battle/QM_Game.h"
 #include "game/screens/QM_Menu.h"
+#include "game/screens/QM_Result.h"
 
 namespace flow {
 
@@ -33,6 +34,8 @@ kite::Scene* makeScene(Screen s) {
             return QM_Menu::scene();
         case Screen::Game:
             return QM_Game::scene();
+        case Screen::Result:
+            return QM_Result::scene();
         default:
             break;
     }

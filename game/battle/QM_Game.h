@@ -18,6 +18,8 @@ class SpriteGroup;
 class QM_Sp;
 class QM_Fj;
 class QM_Bullet;
+class QM_Item;
+struct ShotHit;
 
 // The battle: one layer holding the map, the enemies, items and bullets, the heroine and the HUD.
 // Its operations are spread over files by concern: set-up and HUD, the frame update, control,
@@ -109,6 +111,28 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void xxx_over(kite::Node* node);          // the magnet's inner ring back to full size
     void xxx_over_ex(kite::Node* node);       // and the outer one
 
+    // Bomb and rockets: the player's bomb clears the field, the field sends rockets.
+    void gameSkill(kite::Node* sender);
+    void addSkillDownEfx();
+    void act_over_jh(kite::Node* node);  // the dragon's pass is over: bombs may come again
+    void clearEnemyAndBullet();
+    void bombEnemy(int waveId);  // a kind-108 enemy takes its whole wave with it
+    void dealYunShi();
+
+    // End of battle: credits and saves the battle, opens the next level after a victory, and
+    // shows the result.
+    void gameOver_new(bool win);
+
+    // Collisions, items and destruction: what a hit, a pickup or a kill does to the battle.
+    // Positions are the object's, truncated to whole points.
+    void addBombEfx(int x, int y, int kind);     // a destroyed enemy: drop, locks, target, kill
+    void addBombEfx_no(int x, int y, int kind);  // the explosion alone
+    void addOtherEfx(int k, int x, int y);       // the big blast of a kind-108 enemy (k 3)
+    void dropItem(int x, int y);                 // the drop of a destroyed enemy above her
+    void addBombEfx_box(int x, int y);           // a coin knocked out of an item box
+    void addEatItem(int k, int x, int y);        // the pickup flash: 0 common, 1 coin
+    void addItemEfx(int k, int x, int y);        // a power-up's sign over her head
+
     // Members, in this order.
     kite::Size winSize;
     kite::Sprite* mapBg0 = nullptr;
@@ -199,7 +223,18 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void stepSpecialWaves();
     void stepRegularWave();
     void stepBoss();
-    void stepCleanUp();
     void stepAllItems();
     void stepBombCooling();
+
+    // Collisions: the three passes, each followed by its clean-up, and the life-loss rule.
+    enum class Harm { ignored, absorbed, taken };
+    bool enemyPass();  // false: the last life went to an enemy contact, and the update ends
+    void bulletPass();
+    void itemPass();
+    Harm loseLife(const char* sound);
+    void refreshLives();
+    void hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit);
+    void killEnemy(QM_Sp* enemy, bool withBlast);
+    void pullItem(QM_Item* item, kite::Vec2 hero, bool magnetOn);
+    void pickUp(QM_Item* item);
 };

@@ -143,8 +143,7 @@ void QM_Game::buildHud() {
     moveLabel =
         app->addNum(this, moveDistance, kHudDigits, {w - 44, h - 80}, {1, 1}, kHudZ, kite::Node::kNoTag);
     if (moveLabel) moveLabel->setVisible(false);
-    // The bomb's own press arrives with the bomb.
-    addBTN_ex("all_bomb.png", this, {w - 55, 55}, nullptr, true, kHudZ, kBombButtonTag);
+    addBTN_ex("all_bomb.png", this, {w - 55, 55}, &QM_Game::gameSkill, true, kHudZ, kBombButtonTag);
     app->addNum(this, app->fireCount, kHudDigits, {w - 100, 100}, {0, 1}, kHudZ + 1, kBombCountTag);
     if (kite::Sprite* coin = kite::Sprite::createWithFile("game_g.png")) {
         coin->setAnchorPoint({0, 1});

@@ -12,7 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
-#include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
@@ -66,8 +65,11 @@ void QM_Game::updateGame(float) {
     stepSpecialWaves();
     stepRegularWave();
     stepBoss();
-    // The rockets (outside a sprint) and the enemy, bullet and item passes join here.
-    stepCleanUp();
+    if (!QM_App::share()->fastMode) dealYunShi();
+    // A contact that takes her last life ends the update at once.
+    if (!enemyPass()) return;
+    bulletPass();
+    itemPass();
     stepAllItems();
     stepBombCooling();
 }
@@ -77,7 +79,7 @@ bool QM_Game::stepWinSequence() {
     if (!app->levelCleared) return true;
     app->endTick += 1;
     if (app->endTick == kWonBannerAt) showBanner(bannerLayer, kWonBannerTag);
-    // At kWinEndAt the end of the battle joins here.
+    if (app->endTick == kWinEndAt) gameOver_new(true);
     return false;
 }
 
@@ -94,7 +96,7 @@ bool QM_Game::stepFailSequence() {
         }
     } else {
         app->endTick += 1;
-        // At kFailEndAt the end of the battle joins here.
+        if (app->endTick == kFailEndAt) gameOver_new(false);
     }
     return false;
 }
@@ -112,10 +114,17 @@ void QM_Game::endSprint() {
     app->fastMode = false;
     app->fastTick = 0;
     gameLayer->setPosition(0, 0);
-    // What is still on screen is swept away; the kill effects join here.
+    // What is still on screen is destroyed, and counted.
     for (kite::Node* child : enemyLayer->children()) {
         if (!child->isVisible()) continue;
-        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) enemy->life = 0;
+        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
+            const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
+            enemy->life = 0;
+            if (enemy->kind == 108)
+                addOtherEfx(3, x, y);
+            else
+                addBombEfx(x, y, enemy->kind);
+        }
         child->setVisible(false);
         child->stopAllActions();
     }
@@ -251,12 +260,6 @@ void QM_Game::stepBoss() {
         addEnemy_100();
     else
         addEnemy_101();
-}
-
-void QM_Game::stepCleanUp() {
-    sweep::removeHidden(enemyLayer);
-    sweep::removeHidden(bulletBatch);
-    sweep::removeHidden(itemLayer);
 }
 
 void QM_Game::stepAllItems() {

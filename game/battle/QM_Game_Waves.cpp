@@ -50,20 +50,6 @@ kite::MoveBy* crossing(const QM_Game& game, float seconds) {
     return kite::MoveBy::create(seconds, {-(game.winSize.width + 500), 0});
 }
 
-// Slot i of the result is the i-th slot of the wave in a random order.
-std::array<int, 4> randomSlotOrder() {
-    std::array<int, 4> order{};
-    std::array<bool, 4> taken{};
-    for (int& slot : order) {
-        int r;
-        do r = static_cast<int>(lrand48() % 4);
-        while (taken[r]);
-        slot = r;
-        taken[r] = true;
-    }
-    return order;
-}
-
 }  // namespace
 
 void QM_Game::addEnemy(int /*kind*/) {
@@ -72,7 +58,7 @@ void QM_Game::addEnemy(int /*kind*/) {
     kite::log("addEnemy");
     ++waveCount;
 
-    const std::array<int, 4> order = randomSlotOrder();
+    const std::array<int, 4> order = battle_rules::randomSlotOrder();
     const std::array<int, 4> kinds = battle_rules::waveMakeup(moveDistance, order, wantEnemy8, wantEnemy9);
     wantEnemy8 = wantEnemy9 = false;
 

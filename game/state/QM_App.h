@@ -54,6 +54,11 @@ class QM_App : public kite::RefCounted {
     int loadGameData_int(const char* key);
     bool loadGameData_bool(const char* key);
 
+    // Achievements: dealCj reaches and saves those the statistics have earned since the last
+    // evaluation; checkCjNum(0) counts the reached ones (any other flag: 0).
+    void dealCj();
+    int checkCjNum(int flag);
+
     // Display and sound helpers. Each returns the new node (already added), or nullptr when its
     // picture is missing.
     void tw_playEffect(const char* name);

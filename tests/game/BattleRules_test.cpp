@@ -171,4 +171,76 @@ TEST(BattleRules, CountersWrapAbove999) {
     EXPECT_EQ(wrap(1000), 0);
 }
 
+// The drop rule: the first matching remainder wins, and the draw decides the item, whatever came
+// before it.
+TEST(BattleRules, DropKindByDrawAndDistance) {
+    struct Case {
+        long draw;
+        int distance, kind;
+    } cases[] = {
+        {0, 0, 7},     {21, 0, 1},  {21, 5000, 1}, {21, 5001, 8}, {52, 0, 4},  {53, 0, 5},
+        {506, 0, 3},   {4, 0, 1},   {5, 0, 6},     {105, 0, 7},   {205, 0, 6}, {45, 0, 7},
+        {41, 9999, 8}, {102, 0, 4}, {1006, 0, 3},  {6, 0, 3},     {7, 0, 1},   {2147483647L, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dropKind(c.draw, c.distance), c.kind) << "draw " << c.draw << " distance " << c.distance;
+}
+
+// Over every remainder of 1500 (a common multiple of all the rules) the shares come out as the rules
+// say: a sprint in one drop of 150, a red gem in one of 15.
+TEST(BattleRules, DropSharesOverAFullCycle) {
+    int counts[9] = {};
+    for (long draw = 0; draw < 1500; ++draw) counts[dropKind(draw, 0)] += 1;
+    EXPECT_EQ(counts[7], 100);
+    EXPECT_EQ(counts[6], 10);
+    EXPECT_EQ(counts[4], 30);
+    EXPECT_EQ(counts[5], 30);
+    EXPECT_EQ(counts[3], 3);
+    EXPECT_EQ(counts[1], 1500 - 100 - 10 - 30 - 30 - 3);
+    EXPECT_EQ(dropKind(1, 5001), 8) << "far out, the 1-in-20 rule gives green gems";
+}
+
+TEST(BattleRules, ShotDamageByKindAndLevel) {
+    struct Case {
+        int kind, level, bulletDamage, damage;
+    } cases[] = {
+        {0, 0, 1, 1},     {39, 0, 40, 40},  {17, 3, 18, 18}, {100, 1, 0, 50}, {100, 2, 0, 100},
+        {100, 3, 0, 150}, {101, 1, 0, 20},  {101, 2, 0, 40}, {101, 3, 0, 60}, {102, 1, 0, 100},
+        {102, 2, 0, 200}, {102, 3, 0, 300}, {103, 1, 0, 0},  {103, 3, 0, 0},  {100, 0, 0, 0},
+        {100, 4, 0, 0},   {40, 0, 99, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shotDamage(c.kind, c.level, c.bulletDamage), c.damage) << c.kind << " level " << c.level;
+}
+
+TEST(BattleRules, ChilledFlightTimeByLevel) {
+    EXPECT_FLOAT_EQ(chilledMoveTime(2.0f, 1), 3.0f);
+    EXPECT_FLOAT_EQ(chilledMoveTime(2.0f, 2), 3.6f);
+    EXPECT_FLOAT_EQ(chilledMoveTime(2.0f, 3), 4.0f);
+}
+
+TEST(BattleRules, ItemGoldByKindAndDragon) {
+    struct Case {
+        int kind, dragon, gold;
+    } cases[] = {{1, 0, 1},  {1, 1, 1},  {1, 2, 2}, {1, 3, 1}, {7, 0, 10}, {7, 2, 10},
+                 {8, 0, 20}, {8, 2, 20}, {3, 2, 0}, {4, 0, 0}, {5, 0, 0},  {6, 2, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(itemGold(c.kind, c.dragon), c.gold) << c.kind << " dragon " << c.dragon;
+}
+
+TEST(BattleRules, ItemBoxCoinDriftBySignAndSize) {
+    struct Case {
+        long signDraw, sizeDraw;
+        int drift;
+    } cases[] = {{0, 9, -450}, {4, 1, -50}, {14, 3, -150}, {5, 9, 450}, {9, 1, 50}, {25, 0, 0}, {3, 10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(boxCoinDrift(c.signDraw, c.sizeDraw), c.drift) << c.signDraw << ", " << c.sizeDraw;
+}
+
+TEST(BattleRules, EveryDroppedKindHasAPicture) {
+    for (int kind : {1, 3, 4, 5, 6, 7, 8}) EXPECT_NE(itemPicture(kind), nullptr) << kind;
+    EXPECT_STREQ(itemPicture(6), "item_cc.png");
+    EXPECT_EQ(itemPicture(2), nullptr);
+}
+
 }  // namespace

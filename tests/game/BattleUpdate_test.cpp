@@ -53,6 +53,7 @@ TEST_F(BattleUpdate, BossOnTheFirstUpdateAfterTheDelay) {
 // Wave 20 comes in the very update the distance passes 800, then every 400.
 TEST_F(BattleUpdate, SpecialWaveTimer) {
     QM_Game* g = startBattle(1);
+    g->lives = 1000;  // unattended, she must outlive 400 updates of enemies
     g->moveDistance = 798;
     g->moveTick = 0;
     updates(1);  // 798: not yet

@@ -283,6 +283,7 @@ TEST_F(WavesTest, RegularWavesEvery89UpdatesAt1And51At20And6InASprint) {
     for (const Case& c : cases) {
         QM_Game* g = startBattle(1);
         ASSERT_NE(g, nullptr);
+        g->lives = 1000;  // unattended, she must outlive three waves
         g->moveDistance = c.distance;
         if (c.sprint) g->super_move(1000, 5);
         const int first = g->waveCount;
@@ -310,6 +311,7 @@ TEST_F(WavesTest, EachSpecialWaveComesInTheUpdateItsDistanceIsPassed) {
 TEST_F(WavesTest, Wave20ComesAtOnceAt800ThenEvery400Updates) {
     QM_Game* g = startBattle(1);
     ASSERT_NE(g, nullptr);
+    g->lives = 1000;  // unattended, she must outlive 800 updates of enemies
     g->moveDistance = 796;
     h.log.clear();
     const int first = updatesUntil([&] { return h.log.contains("addEnemy_20"); }, 10);
@@ -330,9 +332,11 @@ TEST_F(WavesTest, TheLocksHoldWaves23And24AndTheirTimersUntilReleased) {
     for (const Case& c : cases) {
         QM_Game* g = startBattle(1);
         ASSERT_NE(g, nullptr);
+        g->lives = 1000;  // the long watch must not end in her defeat
         g->moveDistance = 3300;
         updates(1);
         ASSERT_EQ(field::enemies(g, c.kind).size(), 1u) << c.kind;
+        field::enemies(g, c.kind)[0]->life = 1000000;  // her shots must not release the lock
         EXPECT_TRUE(g->*c.lock);
         updates(1000);
         EXPECT_EQ(field::enemies(g, c.kind).size(), 1u) << c.kind << " held by its lock";
@@ -353,6 +357,7 @@ TEST_F(WavesTest, InABossLevelOnlyTheBossComesOnTheFirstUpdateAfterTheDelay) {
         const int n = updatesUntil([&] { return !field::enemies(g).empty(); }, 200);
         EXPECT_EQ(n, 102) << "the 101 updates of the start delay, then the boss";
         ASSERT_EQ(field::enemies(g, c.boss).size(), 1u);
+        g->lives = 1000;  // the long watch must not end in her defeat
         h.log.clear();
         g->moveDistance = 5000;
         updates(900);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "game/battle/content/BattleTables.h"
 
@@ -44,6 +45,19 @@ std::array<int, 4> waveMakeup(int moveDistance, const std::array<int, 4>& order,
     if (wantEnemy8) kinds[order[0]] = 8;
     if (wantEnemy9) kinds[order[1]] = 9;
     return kinds;
+}
+
+std::array<int, 4> randomSlotOrder() {
+    std::array<int, 4> order{};
+    std::array<bool, 4> taken{};
+    for (int& slot : order) {
+        int r;
+        do r = static_cast<int>(lrand48() % 4);
+        while (taken[r]);
+        slot = r;
+        taken[r] = true;
+    }
+    return order;
 }
 
 int waveRow(int slot, int windowHeight) {
@@ -94,6 +108,72 @@ int specialShotAfter(int roleIndex) {
 
 int nextSerial(int serial) {
     return serial + 1 > kLastSerial ? 0 : serial + 1;
+}
+
+kite::Rect bodyBox(kite::Vec2 hero) {
+    return {hero.x - 25, hero.y - 50, 50, 100};
+}
+
+kite::Rect smallBox(kite::Vec2 hero) {
+    return {hero.x - 25, hero.y - 25, 50, 50};
+}
+
+kite::Rect ramBox(kite::Vec2 hero, kite::Size heroSize) {
+    return {hero.x - heroSize.width, hero.y, 2 * heroSize.width, heroSize.height / 2};
+}
+
+kite::Rect beamBox(kite::Vec2 shot) {
+    return {shot.x, shot.y - 35, 140, 70};
+}
+
+kite::Rect rocketBox(kite::Vec2 rocket) {
+    return {rocket.x - 120, rocket.y - 45, 150, 90};
+}
+
+kite::Rect enemyShotBox(kite::Vec2 shot) {
+    return {shot.x - 30, shot.y - 30, 60, 60};
+}
+
+const ShotHit* shotHit(int kind) {
+    for (const ShotHit& hit : SHOT_HITS)
+        if (kind >= hit.firstKind && kind <= hit.lastKind) return &hit;
+    return nullptr;
+}
+
+int shotDamage(int kind, int level, int bulletDamage) {
+    if (kind >= 0 && kind <= 39) return bulletDamage;
+    return specialShotDamage(kind, level);
+}
+
+float chilledMoveTime(float enemyMoveTime, int level) {
+    assert(level >= 1 && level <= static_cast<int>(CHILL_SLOWDOWN.size()));
+    return enemyMoveTime * static_cast<float>(CHILL_SLOWDOWN[level - 1] + 100) / 100;
+}
+
+int dropKind(long draw, int moveDistance) {
+    for (const DropRule& rule : DROP_RULES) {
+        if (draw % rule.modulus != rule.remainder) continue;
+        if (rule.kind == kCoinOrGreenGem) return moveDistance <= kGreenGemAfter ? 1 : 8;
+        return rule.kind;
+    }
+    return 1;
+}
+
+const char* itemPicture(int kind) {
+    for (const ItemPicture& picture : ITEM_PICTURES)
+        if (picture.kind == kind) return picture.frame;
+    return nullptr;
+}
+
+int itemGold(int kind, int roleIndex) {
+    if (kind == 1) return roleIndex == 2 ? 2 : 1;
+    if (kind == 7 || kind == 8) return kind * 10 - 60;
+    return 0;
+}
+
+int boxCoinDrift(long signDraw, long sizeDraw) {
+    const int sign = signDraw % 10 <= 4 ? -1 : 1;
+    return static_cast<int>(sizeDraw % 10) * 50 * sign;
 }
 
 }  // namespace battle_rules

@@ -3,6 +3,8 @@
 
 #include "engine/base/Geometry.h"
 
+struct ShotHit;
+
 // The battle's rules that need no nodes. Every duration counts updates of the battle's clock.
 namespace battle_rules {
 
@@ -19,6 +21,10 @@ int waveAfter(int difficulty, bool fastMode);
 
 // The distance advances when moveTick exceeds this.
 int distanceAfter(int sprintFactor);
+
+// The four slots of a regular wave (or rows of a rocket volley) in a random order: slot i of the
+// result is drawn by lrand48() % 4 until an untaken one comes.
+std::array<int, 4> randomSlotOrder();
 
 // The kinds (0-9) of the four slots of a regular wave. order lists the slots in their random order;
 // the two overrides put kind 8 on order[0] and kind 9 on order[1].
@@ -49,5 +55,37 @@ int specialShotAfter(int roleIndex);
 
 // The next piercing-shot serial: 0 after 10000.
 int nextSerial(int serial);
+
+// The hit boxes of the heroine at hero (her position) and of the objects that meet her, each
+// (x, y, width, height) from the bottom-left corner.
+kite::Rect bodyBox(kite::Vec2 hero);                      // against enemies and items
+kite::Rect smallBox(kite::Vec2 hero);                     // against enemy shots
+kite::Rect ramBox(kite::Vec2 hero, kite::Size heroSize);  // against enemies during a sprint
+kite::Rect beamBox(kite::Vec2 shot);
+kite::Rect rocketBox(kite::Vec2 rocket);
+kite::Rect enemyShotBox(kite::Vec2 shot);
+
+// How a shot of this kind hits an enemy; nullptr for kinds that do not hit enemies.
+const ShotHit* shotHit(int kind);
+
+// What a hit of the shot takes from the enemy's life: the main shot's own damage, a special shot's
+// by its level.
+int shotDamage(int kind, int level, int bulletDamage);
+
+// The enemies' flight time once an ice ball of this level (1-3) has chilled one.
+float chilledMoveTime(float enemyMoveTime, int level);
+
+// The kind of item a destroyed enemy drops for the draw.
+int dropKind(long draw, int moveDistance);
+
+// The picture of an item kind; nullptr for a kind that has none.
+const char* itemPicture(int kind);
+
+// The gold an item is worth when picked up: a coin 1 (2 with dragon 2), the gems 10 and 20.
+int itemGold(int kind, int roleIndex);
+
+// The vertical drift of a coin knocked out of an item box, from the sign draw and the size draw:
+// -450 .. 450 in steps of 50.
+int boxCoinDrift(long signDraw, long sizeDraw);
 
 }  // namespace battle_rules

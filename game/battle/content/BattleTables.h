@@ -117,3 +117,59 @@ constexpr std::array<SpecialWave, 5> SPECIAL_WAVES{{
     {123, 2999, 699},
     {124, 3199, 799},
 }};
+
+// How each of the heroine's shots hits an enemy. The beam box reaches 140 points ahead of the shot;
+// the others hit with their bounding box.
+enum class ShotBox { bounds, beam };
+struct ShotHit {
+    int firstKind, lastKind;
+    ShotBox box;
+    bool damages;        // the black hole only holds
+    bool oncePerSerial;  // a piercing shot hurts each enemy once, by its serial
+    bool usedUp;         // hidden at its first hit
+    int hitEffect;       // the enemy's hit flash; -1: none
+    bool blastFor108;    // a kind-108 enemy it kills also shows the big blast
+    bool chills;
+    bool holds;
+};
+constexpr std::array<ShotHit, 5> SHOT_HITS{{
+    {0, 39, ShotBox::bounds, true, false, true, 0, true, false, false},       // main shot
+    {100, 100, ShotBox::beam, true, true, false, 1, true, false, false},      // fireball
+    {101, 101, ShotBox::beam, true, false, true, -1, false, true, false},     // ice ball
+    {102, 102, ShotBox::bounds, true, false, true, -1, false, false, false},  // electric balls
+    {103, 103, ShotBox::bounds, false, true, false, 1, false, false, true},   // black hole
+}};
+
+// The ice ball slows the whole battle's enemy flights by this many percent, by shot level 1-3.
+constexpr std::array<int, 3> CHILL_SLOWDOWN{50, 80, 100};
+
+// The item a destroyed enemy drops: the first rule whose remainder the draw leaves wins, else a coin.
+// The 1-in-20 rule gives a coin up to kGreenGemAfter and a green gem beyond.
+constexpr int kCoinOrGreenGem = -1;
+constexpr int kGreenGemAfter = 5000;
+struct DropRule {
+    int modulus, remainder, kind;
+};
+constexpr std::array<DropRule, 6> DROP_RULES{{
+    {15, 0, 7},                // red gem
+    {20, 1, kCoinOrGreenGem},  // coin, green gem far out
+    {50, 2, 4},                // magnet
+    {50, 3, 5},                // double shot
+    {500, 6, 3},               // the rare one
+    {100, 5, 6},               // sprint
+}};
+
+// The pictures of the item kinds.
+struct ItemPicture {
+    int kind;
+    const char* frame;
+};
+constexpr std::array<ItemPicture, 7> ITEM_PICTURES{{
+    {1, "item_coin.png"},
+    {3, "item_down_skill.png"},
+    {4, "item_xts.png"},
+    {5, "item_double.png"},
+    {6, "item_cc.png"},
+    {7, "item_red.png"},
+    {8, "item_green.png"},
+}};

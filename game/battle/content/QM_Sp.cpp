@@ -1,5 +1,6 @@
 #include "game/battle/content/QM_Sp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,7 +80,8 @@ void QM_Sp::updateSp(float /*dt*/) {
     if (isBoss()) {
         if (game && game->bossHpLayer) {
             if (kite::Node* fill = game->bossHpLayer->childByTag(QM_Game::kBossFillTag))
-                fill->setScaleX(static_cast<float>(life) / static_cast<float>(maxLife));
+                // A bomb may take a boss below nothing: the bar is then empty, never mirrored.
+                fill->setScaleX(static_cast<float>(std::max(life, 0)) / static_cast<float>(maxLife));
         }
         if (moving) drift();
     }

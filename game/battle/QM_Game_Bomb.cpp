@@ -1,0 +1,150 @@
+// The bomb, the chain of a kind-108 enemy's wave, and the rockets the field sends.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/TimedActions.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteGroup.h"
+#include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
+#include "game/battle/content/QM_Fj.h"
+#include "game/battle/content/QM_Sp.h"
+#include "game/state/QM_App.h"
+#include "game/state/SavedFields.h"
+
+namespace {
+
+constexpr int kBossBombDamage = 1000;
+constexpr int kChainKind = 108;
+constexpr int kChainBlast = 3;
+constexpr float kFlashSeconds = 0.5f;
+constexpr int kFlashZ = 11;
+constexpr int kDragonPassZ = 800;
+// Single rockets at her height while the distance is short, volleys of three after.
+constexpr int kSingleRocketsUpTo = 2000;
+constexpr int kSingleRocketAfter = 200, kVolleyAfter = 800;
+constexpr int kVolleyRockets = 3;
+constexpr float kRocketStartBeyond = 200;
+
+// The visible enemies now on the field; destroying one may add nodes to the battle's layers.
+std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
+    std::vector<QM_Sp*> found;
+    for (kite::Node* child : layer->children())
+        if (auto* enemy = dynamic_cast<QM_Sp*>(child); enemy && enemy->isVisible()) found.push_back(enemy);
+    return found;
+}
+
+}  // namespace
+
+void QM_Game::gameSkill(kite::Node* sender) {
+    QM_App* app = QM_App::share();
+    if (paused || gameEnded || app->roleDead || app->levelCleared || app->fastMode || sprintStarting ||
+        skillFxOn)
+        return;
+    if (!sender || sender->tag() != kBombButtonTag) return;
+    if (bombCooling || app->fireCount < 1) return;
+
+    bombCooling = true;
+    app->fireCount -= 1;
+    app->saveField(saved::Field::fireCount);
+    if (auto* count = dynamic_cast<kite::DigitLabel*>(childByTag(kBombCountTag)))
+        count->setString(std::to_string(app->fireCount));
+    app->statTotalUseItem += 1;
+    bombCoolTick = 0;
+
+    addSkillDownEfx();
+    if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
+        flash->setPosition(app->roleSprite->position());
+        flash->setScale(0.1f);
+        addChild(flash, kFlashZ);
+        flash->runAction(
+            kite::Sequence::create({kite::ScaleTo::create(kFlashSeconds, 10),
+                                    kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
+    }
+    clearEnemyAndBullet();
+    app->tw_playEffect("use_skill_down.wav");
+}
+
+// The dragon sweeps across the dimmed field; no bomb can follow until it has passed.
+void QM_Game::addSkillDownEfx() {
+    skillDimLayer->setVisible(true);
+    skillFxOn = true;
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "role_dra%d_10.png", QM_App::share()->roleIndex);
+    kite::Sprite* dragon = kite::Sprite::createWithFrameName(frame);
+    // Without its picture the pass still takes its time, so the bomb still waits for it.
+    if (!dragon) dragon = kite::Sprite::create();
+    dragon->setAnchorPoint({1, 0.5f});
+    dragon->setPosition(0, winSize.height / 2);
+    dragon->setScale(2);
+    gameLayer->addChild(dragon, kDragonPassZ);
+    dragon->runAction(kite::Sequence::create({
+        kite::DelayTime::create(0.1f),
+        kite::MoveBy::create(1, {winSize.width + 500, 0}),
+        kite::CallFunc::create([this](kite::Node* n) { act_over_jh(n); }),
+    }));
+}
+
+void QM_Game::act_over_jh(kite::Node* node) {
+    skillFxOn = false;
+    skillDimLayer->setVisible(false);
+    gameLayer->removeChild(node, true);
+}
+
+// Bosses only lose life: the next hit destroys one the bomb took to nothing.
+void QM_Game::clearEnemyAndBullet() {
+    for (QM_Sp* enemy : visibleEnemies(enemyLayer)) {
+        if (enemy->isBoss()) {
+            enemy->life -= kBossBombDamage;
+            continue;
+        }
+        enemy->life = 0;
+        const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
+        if (enemy->kind == kChainKind)
+            addOtherEfx(kChainBlast, x, y);
+        else
+            addBombEfx(x, y, enemy->kind);
+        enemy->setVisible(false);
+        enemy->stopAllActions();
+    }
+    for (kite::Node* bullet : bulletBatch->children()) {
+        bullet->setVisible(false);
+        bullet->stopAllActions();
+    }
+}
+
+// The enemy that set off the chain is still visible here, so it explodes with its wave.
+void QM_Game::bombEnemy(int waveId) {
+    for (QM_Sp* enemy : visibleEnemies(enemyLayer)) {
+        if (enemy->waveId != waveId) continue;
+        enemy->life = 0;
+        addBombEfx(static_cast<int>(enemy->position().x), static_cast<int>(enemy->position().y), enemy->kind);
+        enemy->setVisible(false);
+    }
+}
+
+void QM_Game::dealYunShi() {
+    const float x = winSize.width + kRocketStartBeyond;
+    if (moveDistance <= kSingleRocketsUpTo) {
+        if (++rocketTick > kSingleRocketAfter) {
+            rocketTick = 0;
+            addRocket(0, x, QM_App::share()->roleSprite->position().y);
+        }
+        return;
+    }
+    if (++rocketVolleyTick <= kVolleyAfter) return;
+    rocketVolleyTick = 0;
+    rocketTick = 0;
+    // The rows of a regular wave in a random order; the last one stays free.
+    const std::array<int, 4> order = battle_rules::randomSlotOrder();
+    const int windowHeight = static_cast<int>(winSize.height);
+    for (int i = 0; i < kVolleyRockets; ++i)
+        addRocket(0, x, static_cast<float>(battle_rules::waveRow(order[i], windowHeight)));
+}

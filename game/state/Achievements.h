@@ -1,0 +1,55 @@
+#pragma once
+// The 37 achievements: each is reached when one statistic of the record reaches its threshold, and
+// pays its gold when claimed.
+#include <array>
+
+#include "game/state/QM_App.h"
+
+// Gold paid when achievement i is claimed.
+constexpr std::array<int, QM_App::kAchievements> CJ_JL_GOLD{
+    200,  300,  400,   500, 600,  700, 800,  // distance flown in all
+    200,  300,  400,   500, 600,  700, 800,  // enemies destroyed in all
+    100,  200,  300,   500, 5000,            // longest battle
+    100,  200,  300,   500, 5000,            // most enemies in one battle
+    100,  200,  300,   500, 5000,            // bombs used
+    100,  200,  300,   500, 5000,            // battles played
+    5000, 5000, 10000,                       // weapon stages
+};
+
+namespace achievements {
+
+// A run of achievements tied to one statistic, numbered on from `first` with its thresholds.
+struct Group {
+    int QM_App::*statistic;
+    int first;
+    int count;
+    std::array<int, 7> thresholds;
+    bool exact;  // reached on equality only, not from the threshold up
+};
+
+constexpr std::array<Group, 7> achievementThresholds{{
+    {&QM_App::statTotalMove, 0, 7, {5000, 10000, 20000, 50000, 100000, 200000, 500000}, false},
+    {&QM_App::statTotalKill, 7, 7, {50, 100, 200, 300, 400, 500, 1000}, false},
+    {&QM_App::bestMove, 14, 5, {3000, 5000, 10000, 20000, 30000}, false},
+    {&QM_App::bestNum, 19, 5, {1000, 3000, 5000, 10000, 20000}, false},
+    {&QM_App::statTotalUseItem, 24, 5, {10, 20, 50, 70, 100}, false},
+    {&QM_App::gameCount, 29, 5, {10, 20, 50, 100, 200}, false},
+    // A value that jumps past a stage reaches only the stage it lands on.
+    {&QM_App::statWqMaxLv, 34, 3, {1, 2, 3}, true},
+}};
+
+namespace checks {
+// The groups number the achievements 0-36 in order, each once.
+constexpr bool groupsCoverEveryAchievement() {
+    int next = 0;
+    for (const Group& g : achievementThresholds) {
+        if (g.first != next) return false;
+        next += g.count;
+    }
+    return next == QM_App::kAchievements;
+}
+}  // namespace checks
+static_assert(checks::groupsCoverEveryAchievement(),
+              "achievementThresholds must number every achievement once, in order");
+
+}  // namespace achievements
