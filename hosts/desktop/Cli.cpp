@@ -114,7 +114,9 @@ const std::vector<Flag>& flags() {
                  return "needs approve, decline or none, got " + quoted(v);
              return {};
          }},
-        {"--autoplay", "N", "a bot plays N battles and prints a summary (not available yet)",
+        {"--autoplay", "N",
+         "a bot plays N battles (on level 1, or --battle's) and prints a line for each; the menus come "
+         "later",
          [](Options& o, const std::string& v) -> std::string {
              auto n = parseWholeNumber(v);
              if (!n || *n < 1 || *n > limits::kMaxAutoplayBattles)
@@ -190,7 +192,6 @@ CliOutcome parseCommandLine(const std::vector<std::string>& args) {
         return failure("give --frames or --seconds, not both");
     if (o.autoplay && o.gallery) return failure("--autoplay plays the game; it cannot run with --gallery");
     if (o.battle && o.gallery) return failure("--battle plays the game; it cannot run with --gallery");
-    if (o.battle && o.autoplay) return failure("give --battle or --autoplay, not both");
     if (o.headless && !o.frames && o.script.empty() && !o.autoplay)
         return failure("--headless needs --frames, --seconds, --script or --autoplay to know when to stop");
     return {std::move(o), 0, {}};

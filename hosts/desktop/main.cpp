@@ -18,6 +18,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
+#include "hosts/desktop/Autoplay.h"
 #include "hosts/desktop/BattleEntry.h"
 #include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Cli.h"
@@ -40,6 +41,8 @@ using namespace host;
 namespace {
 
 constexpr int kWidth = 1067, kHeight = 640;
+// The bot's own seed when --seed gives none.
+constexpr uint32_t kBotSeed = 1;
 
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "wyrmwing: %s\n", message.c_str());
@@ -125,16 +128,34 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         if (!gallery) status = fail(1, "the gallery could not be made");
     } else if (!launchGame(director.windowPixels(), payments)) {
         status = fail(1, "the game did not start (see the log above)");
-    } else if (o.battle && !enterBattle(*o.battle)) {
+    } else if (o.battle && !o.autoplay && !enterBattle(*o.battle)) {
         // The first menu has loaded the saves by now: the battle starts from the player's record.
         status = fail(1, "the battle on level " + std::to_string(*o.battle) + " could not be made");
     }
     java.setPaymentEntryPoints(std::move(payments));
     BattleKeys battleKeys;
-    if (gallery)
+    std::optional<Autoplay> autoplay;
+    if (gallery) {
         loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
-    else
+    } else if (o.autoplay && status == 0) {
+        // Until the menus can be played, the bot flies level 1 unless --battle names another.
+        const Autoplay::Settings settings{
+            .battles = *o.autoplay,
+            .level = o.battle.value_or(kFirstLevel),
+            .seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed,
+        };
+        autoplay.emplace(
+            settings, battleKeys,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            [&loop] { loop.requestQuit(); });
+        if (!autoplay->start()) status = 1;
+        loop.setGameKeys(&*autoplay);
+    } else {
         loop.setGameKeys(&battleKeys);
+    }
 
     DirectorTarget target(*renderer, log, gallery ? nullptr : &battleKeys);
     std::optional<ScriptRunner> runner;
@@ -145,6 +166,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     if (status == 0) {
         status = loop.run();
         if (runner && runner->failed()) fail(1, runner->failure());
+        if (autoplay) std::printf("%s\n", autoplay->summary().c_str());
     }
 
     if (o.headless && !o.screenshot.empty()) director.drawScene();  // headless frames are drawn on demand
@@ -175,7 +197,6 @@ int main(int argc, char** argv) {
     stop_signals::install();
     // Before anything else draws a random number, so a scripted run replays exactly.
     if (o.seed) srand48(*o.seed);
-    if (o.autoplay) return fail(2, "autoplay: not available yet");
 
     InputScript script;
     if (!o.script.empty()) {

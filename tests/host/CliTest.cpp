@@ -73,6 +73,13 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.headless = true;
              o.autoplay = 3;
          }},
+        // The bot flies the level --battle names.
+        {{"--headless", "--battle", "10", "--autoplay", "20"},
+         [](Options& o) {
+             o.headless = true;
+             o.battle = 10;
+             o.autoplay = 20;
+         }},
         {{"--gallery"}, [](Options& o) { o.gallery = true; }},
         // Every level, from the first to the last.
         {{"--battle", "1"}, [](Options& o) { o.battle = 1; }},
@@ -160,7 +167,6 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--battle", "4294967297"}, "--battle needs a level from 1 to 20"},
         {{"--battle"}, "--battle needs N"},
         {{"--battle", "3", "--gallery"}, "--battle plays the game; it cannot run with --gallery"},
-        {{"--battle", "3", "--autoplay", "1"}, "give --battle or --autoplay, not both"},
     };
     for (const BadLine& c : cases) {
         const std::string line = ::testing::PrintToString(c.args);

@@ -251,8 +251,6 @@ TEST(HostProgram, HostileInputEndsTheRunWithItsStatusAndReason) {
          {"--headless", "--frames", "5", "--content", "."},
          2,
          "--content .: has no hd folder in it"},
-        // The notice goes to standard error with the others.
-        {"autoplay", "", {"--headless", "--autoplay", "1"}, 2, "wyrmwing: autoplay: not available yet"},
         // Damaged content and saves are reported and played through.
         {"lying picture",
          "",

@@ -1,0 +1,337 @@
+#include "hosts/desktop/Autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteGroup.h"
+#include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
+#include "game/battle/content/BattleTables.h"
+#include "game/battle/content/QM_Bullet.h"
+#include "game/battle/content/QM_Fj.h"
+#include "game/battle/content/QM_Sp.h"
+#include "game/state/QM_App.h"
+#include "hosts/desktop/BattleEntry.h"
+#include "hosts/desktop/BattleKeys.h"
+#include "hosts/desktop/Cli.h"
+
+namespace host {
+namespace {
+
+using kite::Rect;
+using kite::Vec2;
+
+// The bot looks at the field every third frame, about as often as the battle updates.
+constexpr int kLookEvery = 3;
+// Her centre stays this far inside the window: 100 from the left, top and bottom, 200 from the right.
+constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
+// Her hit boxes, half widths and heights: her body against enemies, a smaller box against shots,
+// her own box against rockets.
+constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
+// Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
+// she moves only on her own update: it trails her by up to two frames of a fast drag.
+constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 40, 150 + 80, 90 + 80};
+constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
+// After the result screen shows, the bot reads it for a second before it flies on.
+constexpr int64_t kReadResult = 60;
+// A battle decided but not replaced by its result within this long ends the bot's wait.
+constexpr int64_t kResultWait = 20 * 60;
+// Finger-down places tried around her when she is under a button.
+constexpr Vec2 kTouchOffsets[] = {{0, 0}, {0, -130}, {0, 130}, {-90, 0}};
+
+// The place her centre must keep out of for a box around `at` not to meet her box of half size.
+Rect keepOut(Rect box, Vec2 at, Vec2 half) {
+    return {box.minX() + at.x - half.x, box.minY() + at.y - half.y, box.size.width + 2 * half.x,
+            box.size.height + 2 * half.y};
+}
+
+bool onAButton(const kite::Node& screen, Vec2 at) {
+    for (const kite::Node* child : screen.children()) {
+        const auto* menu = dynamic_cast<const kite::Menu*>(child);
+        if (!menu || !menu->isVisible()) continue;
+        for (const kite::Node* button : menu->children()) {
+            const kite::Size s = button->contentSize();
+            if (button->isVisible() &&
+                button->nodeToWorld().apply(Rect{0, 0, s.width, s.height}).contains(at))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The result screen is the running scene.
+bool showsResult() {
+    const kite::Scene* scene = kite::Director::shared().runningScene();
+    if (!scene) return false;
+    for (const kite::Node* child : scene->children())
+        if (std::string_view(child->typeName()) == "QM_Result") return true;
+    return false;
+}
+
+// What her guns take from an enemy on her gun's row each second: the main gun every fourth update,
+// the dragon's special shot whenever it comes round.
+float firepower(const QM_App& record) {
+    constexpr float kUpdate = 0.03f;
+    constexpr int kMainShotEvery = 4;
+    float perSecond = battle_rules::mainShotDamage(record.bulletLevel[0]) / (kMainShotEvery * kUpdate);
+    if (record.roleIndex >= 0 && record.roleIndex < static_cast<int>(SPECIAL_SHOTS.size()))
+        perSecond += SPECIAL_SHOTS[record.roleIndex].damage[0] /
+                     ((SPECIAL_SHOT_AFTER[record.roleIndex] + 1) * kUpdate);
+    return perSecond;
+}
+
+kite::TouchRouter& touches() {
+    return kite::Director::shared().touches();
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Settings settings, GameKeyTarget& keys, Print print, std::function<void()> finished)
+    : settings_(settings),
+      keys_(keys),
+      print_(std::move(print)),
+      finished_(std::move(finished)),
+      bot_(settings.seed) {}
+
+bool Autoplay::start() {
+    enter();
+    return stage_ != Stage::Done;
+}
+
+void Autoplay::key(GameKey key, bool down) {
+    keys_.key(key, down);
+}
+
+void Autoplay::stickAxis(bool vertical, int value) {
+    keys_.stickAxis(vertical, value);
+}
+
+void Autoplay::enter() {
+    fingerDown_ = false;
+    tapStep_ = 0;
+    lastSeen_.clear();
+    seen_ = {};
+    win_ = ended_ = false;
+    battleFrames_ = stageFrames_ = 0;
+    if (!enterBattle(settings_.level)) {
+        print_("autoplay: the battle on level " + std::to_string(settings_.level) + " could not be made");
+        stage_ = Stage::Done;
+        if (finished_) finished_();
+        return;
+    }
+    stage_ = Stage::Entering;
+}
+
+void Autoplay::beforeFrame(double seconds) {
+    keys_.beforeFrame(seconds);
+    ++stageFrames_;
+    QM_Game* game = runningBattle();
+    const QM_App& record = *QM_App::share();
+    switch (stage_) {
+        case Stage::Entering:
+            // Her drag is taken only once the battle's entry is over and its clock runs.
+            if (game && game->isScheduled("updateGame")) {
+                stage_ = Stage::Flying;
+                stageFrames_ = 0;
+            }
+            break;
+        case Stage::Flying:
+            ++battleFrames_;
+            if (game) {
+                seen_ = {game->moveDistance, game->battleGold, record.lastKills};
+                ended_ = game->gameEnded;
+            }
+            if (!game || record.levelCleared || record.roleDead || ended_) {
+                // Decided: a careful player lets go and watches the banner.
+                win_ = record.levelCleared;
+                lift();
+                stage_ = Stage::Decided;
+                stageFrames_ = 0;
+            } else if (battleFrames_ > settings_.capFrames) {
+                lift();
+                report(false, seen_, " (no end after the time cap)");
+                next();
+            } else {
+                fly(*game);
+            }
+            break;
+        case Stage::Decided:
+            if (game) {
+                seen_ = {game->moveDistance, game->battleGold, record.lastKills};
+                ended_ = ended_ || game->gameEnded;
+                win_ = win_ || record.levelCleared;
+                if (stageFrames_ > kResultWait) {
+                    report(win_, seen_, " (no result screen)");
+                    next();
+                }
+            } else if (!kite::Director::shared().isInTransition()) {
+                win_ = win_ || record.levelCleared;
+                // The result screen took over: the record holds the battle's figures. Any other
+                // screen means the battle was left without its end.
+                if (showsResult())
+                    report(win_, {record.lastMove, record.lastGold, record.lastKills}, "");
+                else
+                    report(false, seen_, " (the battle was left)");
+                next();
+            }
+            break;
+        case Stage::Between:
+            if (stageFrames_ >= kReadResult) enter();
+            break;
+        case Stage::Done:
+            break;
+    }
+}
+
+void Autoplay::report(bool win, const Figures& f, const char* note) {
+    ++played_;
+    if (win) ++won_;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "autoplay: battle %d of %d: level %d %s, distance %d, coins %d, kills %d%s", played_,
+                  settings_.battles, settings_.level, win ? "won" : "lost", f.distance, f.coins, f.kills,
+                  note);
+    print_(line);
+}
+
+void Autoplay::next() {
+    stageFrames_ = 0;
+    if (played_ < settings_.battles) {
+        stage_ = Stage::Between;
+        return;
+    }
+    stage_ = Stage::Done;
+    if (finished_) finished_();
+}
+
+std::string Autoplay::summary() const {
+    std::string text =
+        "autoplay: won " + std::to_string(won_) + " of " + std::to_string(played_) + " battles";
+    if (played_ < settings_.battles)
+        text += " (the run ended before the other " + std::to_string(settings_.battles - played_) + ")";
+    return text;
+}
+
+BotField Autoplay::look(QM_Game& game) {
+    const QM_App& record = *QM_App::share();
+    BotField field;
+    field.hero = record.roleSprite->position();
+    field.windowWidth = game.winSize.width;
+    field.bounds = {kLeftMargin, kVerticalMargin, game.winSize.width - kLeftMargin - kRightMargin,
+                    game.winSize.height - 2 * kVerticalMargin};
+    field.firepower = firepower(record);
+    field.bombs = record.fireCount;
+    field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
+
+    std::unordered_map<const void*, Vec2> seen;
+    const float seconds = kLookEvery * static_cast<float>(kFrameSeconds);
+    auto velocity = [&](const kite::Node* node) {
+        const Vec2 now = node->position();
+        seen[node] = now;
+        const auto last = lastSeen_.find(node);
+        if (last == lastSeen_.end()) return Vec2{};
+        const Vec2 v = (now - last->second) * (1 / seconds);
+        // A leap no object makes is a new one at an old one's address.
+        return v.length() > 3000 ? Vec2{} : v;
+    };
+
+    for (kite::Node* node : game.enemyLayer->children()) {
+        auto* enemy = dynamic_cast<QM_Sp*>(node);
+        if (!enemy || !enemy->isVisible() || enemy->kind < 100) continue;
+        const Vec2 v = velocity(enemy);
+        const Rect& hit = enemy->hitRect;
+        const int life = std::max(1, enemy->life);
+        field.dangers.push_back(
+            {keepOut({0, 0, hit.size.width, hit.size.height}, hit.origin, kBodyHalf), v, hit, life});
+        const bool target = enemy->isBoss() || enemy->kind == record.targetKind + 100;
+        field.enemies.push_back(
+            {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, life, target});
+    }
+    for (kite::Node* node : game.bulletBatch->children()) {
+        auto* bullet = dynamic_cast<QM_Bullet*>(node);
+        if (!bullet || !bullet->isVisible()) continue;
+        if (bullet->kind == kRocket)
+            field.dangers.push_back({keepOut(kRocketBox, bullet->position(), kOwnHalf), velocity(bullet)});
+        else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
+            field.dangers.push_back({keepOut(kShotBox, bullet->position(), kSmallHalf), velocity(bullet)});
+    }
+    for (kite::Node* item : game.itemLayer->children())
+        if (item->isVisible()) field.items.push_back({item->position(), velocity(item)});
+    lastSeen_ = std::move(seen);
+    return field;
+}
+
+void Autoplay::fly(QM_Game& game) {
+    if (!QM_App::share()->roleSprite) return;
+    if (tapStep_ > 0) {
+        tapBomb(game);
+        return;
+    }
+    if (battleFrames_ % kLookEvery == 1) {
+        move_ = bot_.decide(look(game));
+        if (move_.bomb && fingerDown_) {
+            lift();
+            tapStep_ = 1;
+            return;
+        }
+    }
+    steer(game, move_.goal);
+}
+
+void Autoplay::steer(QM_Game& game, Vec2 goal) {
+    const Vec2 hero = QM_App::share()->roleSprite->position();
+    if (!fingerDown_) {
+        Vec2 at = hero;
+        for (Vec2 offset : kTouchOffsets)
+            if (!onAButton(game, hero + offset)) {
+                at = hero + offset;
+                break;
+            }
+        touches().began(at);
+        fingerDown_ = true;
+        finger_ = anchorFinger_ = at;
+        anchorHero_ = hero;
+        return;
+    }
+    const Vec2 way = goal - hero;
+    const float reach = Bot::kSpeed * static_cast<float>(kFrameSeconds);
+    const float length = way.length();
+    const Vec2 next = length <= reach ? goal : hero + way * (reach / length);
+    finger_ = anchorFinger_ + (next - anchorHero_);
+    touches().moved(finger_);
+    // She did not follow: the battle did not take this finger (it went down as a screen changed,
+    // say). Lift it and put it down again.
+    const Vec2 now = QM_App::share()->roleSprite->position();
+    if ((now - next).length() > 1) lift();
+}
+
+void Autoplay::tapBomb(QM_Game& game) {
+    kite::Node* menu = game.childByTag(QM_Game::kBombButtonTag);
+    kite::Node* button = menu ? menu->childByTag(QM_Game::kBombButtonTag) : nullptr;
+    if (!button) {
+        tapStep_ = 0;
+        return;
+    }
+    if (tapStep_ == 1) {
+        const kite::Size s = button->contentSize();
+        tapAt_ = button->convertToWorld({s.width / 2, s.height / 2});
+        touches().began(tapAt_);
+        tapStep_ = 2;
+    } else {
+        touches().ended(tapAt_);
+        tapStep_ = 0;
+    }
+}
+
+void Autoplay::lift() {
+    if (fingerDown_) touches().ended(finger_);
+    fingerDown_ = false;
+}
+
+}  // namespace host

@@ -1,0 +1,167 @@
+#include "hosts/desktop/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace host {
+namespace {
+
+using kite::Rect;
+using kite::Vec2;
+
+// The look ahead: a second, in steps short enough that nothing slips between two of them.
+constexpr float kLookStep = 0.05f;
+constexpr int kLookSteps = 20;
+// A danger is given a berth that grows with how far ahead it is, for the guess of its course.
+constexpr float kBerth = 6, kBerthPerSecond = 40;
+// Coming this close counts a little too, so she does not graze what she could avoid.
+constexpr float kNearBerth = 45, kNearWeight = 0.15f;
+// Harm outweighs every wish: a hit costs more than the worst aim.
+constexpr float kHarmWeight = 12;
+// The places she weighs: a grid over her bounds, and short steps around her.
+constexpr int kColumns = 8, kRows = 12;
+constexpr float kStep = 45;
+// The field counts as crowded with this many shots, rockets and enemies on screen.
+constexpr int kCrowd = 16;
+// No way is safe: every place meets a danger within about a third of a second.
+constexpr float kCornered = 0.5f;
+// Her gun reaches this far ahead; enemies nearer than the muzzle are passed, not shot.
+constexpr float kMuzzle = 60;
+// Items drift at about this speed when nothing else is known of them.
+constexpr float kItemDrift = 470;
+
+Rect grown(const Rect& r, float by) {
+    return {r.minX() - by, r.minY() - by, r.size.width + 2 * by, r.size.height + 2 * by};
+}
+
+Rect moved(const Rect& r, Vec2 by) {
+    return {r.origin + by, r.size};
+}
+
+Vec2 clampTo(const Rect& bounds, Vec2 p) {
+    return {std::clamp(p.x, bounds.minX(), bounds.maxX()), std::clamp(p.y, bounds.minY(), bounds.maxY())};
+}
+
+// Where she is t seconds after setting out for goal at the finger's speed.
+Vec2 along(Vec2 from, Vec2 goal, float t) {
+    const Vec2 way = goal - from;
+    const float length = way.length();
+    const float reach = Bot::kSpeed * t;
+    if (length <= reach || length == 0) return goal;
+    return from + way * (reach / length);
+}
+
+}  // namespace
+
+Bot::Bot(uint32_t seed) : random_(seed) {}
+
+float Bot::danger(const BotField& field, Vec2 goal) {
+    float harm = 0;
+    const float reach = (goal - field.hero).length() / kSpeed;
+    for (const BotField::Danger& d : field.dangers) {
+        // An enemy on her gun's row once she is there is shot down before it comes, when its life
+        // is short enough; it starts to take hits when it comes on screen.
+        float shotDown = std::numeric_limits<float>::max();
+        const float gun = goal.y + kGunHeight;
+        if (d.life > 0 && field.firepower > 0 && gun >= d.body.minY() && gun <= d.body.maxY()) {
+            const float onScreen =
+                d.velocity.x < 0 ? std::max(0.f, (d.body.minX() - field.windowWidth) / -d.velocity.x) : 0;
+            shotDown = std::max(reach, onScreen) + d.life / field.firepower + kLookStep;
+        }
+        // The earliest hit counts; a close pass only when no hit follows it.
+        float near = 0;
+        for (int k = 0; k <= kLookSteps; ++k) {
+            const float t = k * kLookStep;
+            if (t > shotDown) break;
+            const Vec2 p = along(field.hero, goal, t);
+            const Rect there = moved(d.keepOut, d.velocity * t);
+            const float weight = 1 / (1 + 3 * t);
+            if (grown(there, kBerth + kBerthPerSecond * t).contains(p)) {
+                near = weight;
+                break;
+            }
+            if (near == 0 && grown(there, kNearBerth).contains(p)) near = kNearWeight * weight;
+        }
+        harm += near;
+    }
+    return harm;
+}
+
+float Bot::preference(const BotField& field, Vec2 goal) const {
+    // The enemy to shoot: the nearest ahead, a mission's enemy counting as half as far.
+    float aim = 0;
+    float nearest = std::numeric_limits<float>::max();
+    for (const BotField::Enemy& e : field.enemies) {
+        const float ahead = e.position.x - goal.x;
+        if (ahead < kMuzzle || e.position.x >= field.windowWidth) continue;
+        // The one that falls soonest in the nearest wave: its row is the way through.
+        const float speed = std::max(100.f, -e.velocity.x);
+        const float fall = field.firepower > 0 ? e.life / field.firepower : 0;
+        const float key = (ahead / speed + 2 * fall) / (e.target ? 2 : 1);
+        if (key >= nearest) continue;
+        nearest = key;
+        // Where its row will be when the shot gets there.
+        const float y = e.position.y + e.velocity.y * std::min(0.4f, ahead / 1500);
+        aim = std::abs(goal.y + kGunHeight - y) / 200;
+    }
+    // An item she can still meet before it drifts past: be on its row and ahead of it.
+    float pick = std::numeric_limits<float>::max();
+    for (const BotField::Item& item : field.items) {
+        const float ahead = item.position.x - goal.x;
+        if (ahead < -20 || ahead > 700) continue;
+        const float drift = std::max(80.f, item.velocity.x < 0 ? -item.velocity.x : kItemDrift);
+        const float meet = ahead / drift;
+        const float y = item.position.y + item.velocity.y * meet;
+        if (std::abs(y - field.hero.y) / kSpeed > meet + 0.15f) continue;  // out of reach
+        pick = std::min(pick, std::abs(goal.y - y) / 200);
+    }
+    float cost = pick < std::numeric_limits<float>::max() ? 0.6f * aim + pick : aim;
+    cost += std::abs(goal.x - hangBack_) / 600;
+    // Corners are traps: something always comes from two sides there.
+    const Rect& b = field.bounds;
+    if (goal.y - b.minY() < 20 || b.maxY() - goal.y < 20) cost += 0.15f;
+    cost += (goal - field.hero).length() / 3000;
+    return cost;
+}
+
+bool Bot::crowded(const BotField& field, float bestDanger) const {
+    int onScreen = 0;
+    for (const BotField::Danger& d : field.dangers)
+        if (d.keepOut.minX() < field.windowWidth) ++onScreen;
+    return onScreen >= kCrowd || bestDanger >= kCornered;
+}
+
+BotMove Bot::decide(const BotField& field) {
+    const Rect& b = field.bounds;
+    if (--whimTicks_ <= 0) {
+        hangBack_ = std::uniform_real_distribution<float>(b.minX() + 60, b.minX() + 260)(random_);
+        whimTicks_ = std::uniform_int_distribution<int>(40, 160)(random_);
+    }
+    std::vector<Vec2> places;
+    places.reserve(kColumns * kRows + 9);
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r)
+            places.push_back(
+                {b.minX() + b.size.width * c / (kColumns - 1), b.minY() + b.size.height * r / (kRows - 1)});
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            places.push_back(clampTo(b, field.hero + Vec2(dx * kStep, dy * kStep)));
+
+    std::uniform_real_distribution<float> whim(0, 0.01f);
+    BotMove best{field.hero, false};
+    float bestCost = std::numeric_limits<float>::max(), bestDanger = 0;
+    for (Vec2 p : places) {
+        const float harm = danger(field, p);
+        const float cost = kHarmWeight * harm + preference(field, p) + whim(random_);
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestDanger = harm;
+            best.goal = p;
+        }
+    }
+    best.bomb = field.bombs > 0 && field.bombReady && crowded(field, bestDanger);
+    return best;
+}
+
+}  // namespace host
