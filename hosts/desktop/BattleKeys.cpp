@@ -24,8 +24,8 @@ void BattleKeys::key(GameKey key, bool down) {
     if (key == GameKey::Pause) {
         game->gamePause(game->childByTag(QM_Game::kPauseButtonTag));
     } else {
-        // The bomb button has no press of its own yet; Space and A press it once it has.
-        kite::log("host: the bomb button does nothing yet");
+        // As a tap on the bomb button: gameSkill's refusals (no stock, cooling, paused) hold.
+        game->gameSkill(game->childByTag(QM_Game::kBombButtonTag));
     }
 }
 

@@ -167,11 +167,17 @@ TEST_F(HostBattle, PPressesThePauseButtonOnceAndOnlyInPlay) {
     app_()->levelCleared = true;
     press(GameKey::Pause);
     EXPECT_FALSE(g->paused);
-    // The bomb key presses nothing until the bomb exists.
-    app_()->levelCleared = false;
+}
+
+// Space and A press the bomb button: one bomb spent, and its refusals hold for the key too.
+TEST_F(HostBattle, TheBombKeyPressesTheBombButton) {
+    ASSERT_NE(startBattle(1, [](QM_App& a) { a.fireCount = 2; }), nullptr);
     press(GameKey::Bomb);
-    EXPECT_FALSE(g->paused);
-    EXPECT_TRUE(h.log.contains("host: the bomb button does nothing yet"));
+    EXPECT_EQ(app_()->fireCount, 1);
+    EXPECT_EQ(store().getInt("g_d_fire_num"), 1);
+    // Cooling down: a second press at once spends nothing.
+    press(GameKey::Bomb);
+    EXPECT_EQ(app_()->fireCount, 1);
 }
 
 TEST_F(HostBattle, NoSteeringWhilePausedDeadOrCleared) {
