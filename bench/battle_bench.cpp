@@ -3,6 +3,14 @@
 // drawing) on the null renderer and on the SDL offscreen renderer. Each reports the median and the
 // 99th percentile of its single calls (goal: the update's median below 0.2 ms).
 //
+// The worst update is the boss level 10 with the boss, 40 enemies, 150 bullets and 40 items, every
+// collision pass hitting something on every update: her shots strike the enemies (whose life is
+// made too large to run out, so the boss never falls and the level never ends), enemy shots lie on
+// her (she is kept invincible, so every touch is a real hit that costs nothing), items lie on her to
+// be picked up, and more within her magnet's reach are pulled every update. What a pass uses up is
+// put back outside the timing; the run fails if a pass found nothing to do (goal: median and 99th
+// percentile below 0.2 ms).
+//
 // The field is made by the game's own waves and shots, then held in place: every enemy hovers and
 // every bullet sways where it was put, so none leaves. What the battle adds while it runs (her
 // shots, new waves) is timed as it is made and taken away again outside the timing, so every call
@@ -14,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -33,7 +42,10 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/app/AppDelegate.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/QM_Bullet.h"
+#include "game/battle/content/QM_Fj.h"
+#include "game/battle/content/QM_Item.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/Mission.h"
 #include "game/state/QM_App.h"
@@ -50,6 +62,23 @@ constexpr int kEveryNthEnemyShot = 4;  // one bullet in four is an enemy's, the 
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr float kUpdateSeconds = 0.03f;  // the battle's update interval
 constexpr int kUpdates = 3000, kFrames = 3000, kDrawnFrames = 400;
+
+// What the field holds besides the enemies and bullets of the flight.
+struct FieldPlan {
+    int levelIndex;  // 0: level 1
+    bool worst;      // the boss, items, and every pass hitting something
+};
+constexpr FieldPlan kFlight{0, false}, kWorst{9, true};
+
+constexpr int kItems = 40;
+constexpr int kItemsOnHer = 4;       // picked up on every update
+constexpr int kItemsInReach = 16;    // pulled by her magnet on every update
+constexpr int kEnemyShotsOnHer = 3;  // touch her on every update
+constexpr float kMagnetRing = 200;   // well inside the magnet's reach, well outside her body
+constexpr int kEndlessLife = 1000000000;
+constexpr int kFirstEnemyShotKind = 400;                    // below: her shots
+constexpr std::array<int, 6> kItemKinds{1, 7, 8, 1, 4, 5};  // coins, gems, magnet, double shot
+constexpr std::array<int, 2> kPickedKinds{1, 7};            // a coin and a gem: the battle goes on as before
 
 // A fresh save folder for the run, removed with everything in it.
 class SaveFolder {
@@ -73,7 +102,7 @@ class SaveFolder {
 // it runs: the benchmark times the game, not the terminal.
 class Battle {
   public:
-    explicit Battle(kite::Renderer& renderer) {
+    Battle(kite::Renderer& renderer, const FieldPlan& plan) : plan_(plan) {
         previousSink_ = kite::setLogSink([](std::string_view) {});
         kite::Director& d = kite::Director::shared();
         d.reset();
@@ -94,8 +123,8 @@ class Battle {
         }
         d.frame(kFrameSeconds);
         QM_App& record = *QM_App::share();
-        if (!setMission(record, 0)) {
-            error_ = "level 1 has no mission";
+        if (!setMission(record, plan.levelIndex) || record.bossLevel != plan.worst) {
+            error_ = "the level has not the mission the field needs";
             return;
         }
         record.teach0Complete = true;
@@ -112,7 +141,7 @@ class Battle {
     ~Battle() {
         kite::Director& d = kite::Director::shared();
         field_.clear();
-        held_.clear();
+        members_.clear();
         d.reset();  // textures go back to the renderer that made them
         d.setRenderer(nullptr);
         QM_App::purge();
@@ -126,8 +155,9 @@ class Battle {
     const std::string& error() const { return error_; }
     QM_Game& game() { return *game_; }
 
-    // Takes away what the battle added since the field was made; returns false when a field
-    // member has gone (the field would no longer be the one measured).
+    // Takes away what the battle added since the field was made and puts back what a pass used up;
+    // returns false when an enemy of the field has gone (the field would no longer be the one
+    // measured).
     bool restoreField() {
         for (kite::Node* layer : fieldLayers()) {
             std::vector<kite::RefPtr<kite::Node>> added;
@@ -135,7 +165,33 @@ class Battle {
                 if (!field_.contains(child)) added.emplace_back(child);
             for (const kite::RefPtr<kite::Node>& child : added) layer->removeChild(child.get(), true);
         }
-        return countOnField(game_->enemyLayer) == kEnemies && countOnField(game_->bulletBatch) == kBullets;
+        refill();
+        return countOnField(game_->enemyLayer) == enemiesOnField_ &&
+               countOnField(game_->bulletBatch) == kBullets &&
+               countOnField(game_->itemLayer) == itemsOnField_;
+    }
+
+    // What the passes used up, and were given back: her shots that struck an enemy, enemy shots
+    // that touched her, items she picked up.
+    struct Refills {
+        long herShots = 0, enemyShots = 0, items = 0;
+    };
+    const Refills& refills() const { return refills_; }
+
+    // The life her shots took from the field's enemies so far.
+    long damageDealt() const {
+        long damage = 0;
+        for (const Member& m : members_)
+            if (auto* enemy = dynamic_cast<const QM_Sp*>(m.node.get())) damage += kEndlessLife - enemy->life;
+        return damage;
+    }
+
+    // The field's items the magnet holds now.
+    int itemsAttracted() const {
+        int n = 0;
+        for (const Member& m : members_)
+            if (auto* item = dynamic_cast<const QM_Item*>(m.node.get()); item && item->attracted) ++n;
+        return n;
     }
 
     int countOnField(kite::Node* layer) const {
@@ -146,7 +202,41 @@ class Battle {
     }
 
   private:
-    std::array<kite::Node*, 2> fieldLayers() const { return {game_->enemyLayer, game_->bulletBatch}; }
+    std::array<kite::Node*, 3> fieldLayers() const {
+        return {game_->enemyLayer, game_->bulletBatch, game_->itemLayer};
+    }
+
+    struct Member {
+        kite::RefPtr<kite::Node> node;
+        kite::Node* layer;
+        kite::Vec2 at;
+        bool sways;
+    };
+
+    // Puts every used-up shot and item back where it was (an enemy that went stays gone), and on
+    // the worst field keeps her invincible with the magnet on.
+    void refill() {
+        for (const Member& m : members_) {
+            kite::Node* node = m.node.get();
+            if ((node->parent() && node->isVisible()) || dynamic_cast<QM_Sp*>(node)) continue;
+            if (node->parent()) node->removeFromParent(true);
+            node->setVisible(true);
+            node->setPosition(m.at);
+            m.layer->addChild(node);
+            if (m.sways) sway(*node);
+            if (auto* item = dynamic_cast<QM_Item*>(node)) {
+                item->attracted = false;
+                ++refills_.items;
+            } else if (auto* bullet = dynamic_cast<QM_Bullet*>(node)) {
+                ++(bullet->kind < kFirstEnemyShotKind ? refills_.herShots : refills_.enemyShots);
+            }
+        }
+        if (!plan_.worst) return;
+        QM_App* app = QM_App::share();
+        app->roleInvincible = true;
+        app->roleInvincibleTick = 0;
+        app->roleSprite->magnetOn = true;
+    }
 
     QM_Game* findGame() const {
         kite::Scene* scene = kite::Director::shared().runningScene();
@@ -156,9 +246,16 @@ class Battle {
         return nullptr;
     }
 
+    // The enemies have life enough for the whole run, and their hit boxes where they stand (they
+    // keep them up to date on their own clock, which a lone update does not run).
     void fill() {
+        QM_App* app = QM_App::share();
         kite::Node* enemies = game_->enemyLayer;
+        // A boss level sends no waves of its own: the grid is made with its waves switched on.
+        const bool bossLevel = app->bossLevel;
+        app->bossLevel = false;
         for (int wave = 0; wave < kEnemies / 4; ++wave) game_->addEnemy(0);
+        app->bossLevel = bossLevel;
         int placed = 0;
         for (kite::Node* child : enemies->children()) {
             auto* enemy = dynamic_cast<QM_Sp*>(child);
@@ -167,10 +264,22 @@ class Battle {
             hover(*enemy, 380.f + 85.f * static_cast<float>(column), 110.f + 105.f * static_cast<float>(row));
             ++placed;
         }
+        if (plan_.worst) {
+            game_->addEnemy_100();
+            app->bossSpawned = true;
+            enemiesOnField_ = kEnemies + 1;
+        }
+        for (kite::Node* child : enemies->children())
+            if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
+                if (enemy->isBoss()) hover(*enemy, 820.f, 320.f);
+                enemy->life = enemy->maxLife = kEndlessLife;
+                enemy->updateSp(kUpdateSeconds);
+            }
+        app->roleSprite->updateSp(kUpdateSeconds);
 
-        // Her shots and the enemies' in rows across the whole screen.
+        // Her shots and the enemies' in rows across the screen, the enemies' clear of her.
         for (int i = 0; game_->bulletBatch->children().size() < static_cast<size_t>(kBullets); ++i) {
-            const float x = 220.f + 55.f * static_cast<float>(i % 15),
+            const float x = 300.f + 50.f * static_cast<float>(i % 15),
                         y = 60.f + 52.f * static_cast<float>(i / 15);
             if (i % kEveryNthEnemyShot == kEveryNthEnemyShot - 1)
                 game_->addEnemyBullet(0, x, y);
@@ -178,15 +287,57 @@ class Battle {
                 game_->addBullet(QM_App::share()->bulletLevel[0], x, y);
         }
         for (kite::Node* child : game_->bulletBatch->children()) sway(*child);
+        if (plan_.worst) fillWorst();
 
         for (kite::Node* layer : fieldLayers())
             for (kite::Node* child : layer->children()) {
-                held_.emplace_back(child);
+                members_.push_back({kite::RefPtr<kite::Node>(child), layer, child->position(),
+                                    layer == game_->bulletBatch && child->runningActionCount() > 0});
                 field_.insert(child);
             }
         kite::AutoreleasePool::shared().drain();
-        if (countOnField(enemies) != kEnemies || countOnField(game_->bulletBatch) != kBullets)
+        if (countOnField(enemies) != enemiesOnField_ || countOnField(game_->bulletBatch) != kBullets ||
+            countOnField(game_->itemLayer) != itemsOnField_)
             error_ = "the field could not be filled (missing pictures?)";
+    }
+
+    // Items on her, around her and across the field, and a few enemy shots on her.
+    void fillWorst() {
+        QM_App* app = QM_App::share();
+        QM_Fj* hero = app->roleSprite;
+        const kite::Vec2 her = hero->position();
+
+        int moved = 0;
+        for (kite::Node* child : game_->bulletBatch->children()) {
+            auto* bullet = dynamic_cast<QM_Bullet*>(child);
+            if (!bullet || bullet->kind < kFirstEnemyShotKind || moved == kEnemyShotsOnHer) continue;
+            bullet->stopAllActions();
+            bullet->setPosition(her);
+            ++moved;
+        }
+
+        for (int i = 0; i < kItems; ++i) {
+            kite::Vec2 at = her;
+            int kind = kItemKinds[static_cast<size_t>(i) % kItemKinds.size()];
+            if (i < kItemsOnHer) {
+                kind = kPickedKinds[static_cast<size_t>(i) % kPickedKinds.size()];
+            } else if (i < kItemsOnHer + kItemsInReach) {
+                // A half ring in front of her, from above to below.
+                const float angle =
+                    3.14159265f * (static_cast<float>(i - kItemsOnHer) / (kItemsInReach - 1) - 0.5f);
+                at = {her.x + kMagnetRing * std::cos(angle), her.y + kMagnetRing * std::sin(angle)};
+            } else {
+                const int k = i - kItemsOnHer - kItemsInReach;
+                at = {560.f + 90.f * static_cast<float>(k % 5), 80.f + 120.f * static_cast<float>(k / 5 % 5)};
+            }
+            QM_Item* item = QM_Item::createNode(battle_rules::itemPicture(kind), kind);
+            if (!item) return;
+            item->setPosition(at);
+            game_->itemLayer->addChild(item);
+        }
+        itemsOnField_ = kItems;
+        hero->magnetOn = true;
+        app->roleInvincible = true;
     }
 
     // The enemy stays where it is put, flapping and bobbing, instead of crossing the screen.
@@ -208,11 +359,14 @@ class Battle {
             {kite::MoveBy::create(0.5f, {40, 0}), kite::MoveBy::create(0.5f, {-40, 0})})));
     }
 
+    FieldPlan plan_;
+    int enemiesOnField_ = kEnemies, itemsOnField_ = 0;
+    Refills refills_;
     kite::LogSink previousSink_;
     SaveFolder saves_;
     std::unique_ptr<AppDelegate> app_;
     QM_Game* game_ = nullptr;
-    std::vector<kite::RefPtr<kite::Node>> held_;  // keeps the field alive for the checks
+    std::vector<Member> members_;  // keeps the field alive for the checks, and where it stood
     std::unordered_set<const kite::Node*> field_;
     std::string error_;
 };
@@ -246,13 +400,24 @@ void reportBattle(benchmark::State& state, Battle& battle) {
     state.counters["bullets"] = battle.countOnField(game.bulletBatch);
     state.counters["distance"] = game.moveDistance;
     state.counters["waves"] = game.waveCount;
+    state.counters["damage"] = static_cast<double>(battle.damageDealt());
+    state.counters["shots_struck"] = static_cast<double>(battle.refills().herShots);
     if (game.moveDistance == 0) state.SkipWithError("the battle never moved");
+    if (battle.damageDealt() == 0 || battle.refills().herShots == 0)
+        state.SkipWithError("her shots never struck an enemy");
+}
+
+// What a real run does between two updates, outside the timing: the frame's actions move on (hit
+// flashes and blasts play out and go, attracted items reach her) and what the update made is freed.
+void betweenUpdates() {
+    kite::Director::shared().actions().update(kUpdateSeconds);
+    kite::AutoreleasePool::shared().drain();
 }
 
 // One battle update, called directly: the battle's whole schedule, nothing of the engine's frame.
 void BM_BattleUpdate(benchmark::State& state) {
     kite::NullRenderer renderer;
-    Battle battle(renderer);
+    Battle battle(renderer, kFlight);
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
         return;
@@ -264,8 +429,7 @@ void BM_BattleUpdate(benchmark::State& state) {
         const auto t1 = Clock::now();
         samples.add(t1 - t0);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        // What the update made is freed with the frame in a real run.
-        kite::AutoreleasePool::shared().drain();
+        betweenUpdates();
         if (!battle.restoreField()) {
             state.SkipWithError("a field member left the battle");
             return;
@@ -276,10 +440,56 @@ void BM_BattleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleUpdate)->Iterations(kUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The worst update: boss level, every pass busy on every call. A pass that found nothing to strike,
+// touch, pick up or pull during the run is an error: the figure would not be the worst update's.
+void BM_BattleUpdateWorst(benchmark::State& state) {
+    kite::NullRenderer renderer;
+    Battle battle(renderer, kWorst);
+    if (!battle.error().empty()) {
+        state.SkipWithError(battle.error().c_str());
+        return;
+    }
+    QM_Game& game = battle.game();
+    QM_App* app = QM_App::share();
+    const int goldBefore = game.battleGold;
+    Samples samples(kUpdates);
+    int pulled = kItemsInReach;  // the fewest items the magnet held after any update
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.updateGame(kUpdateSeconds);
+        const auto t1 = Clock::now();
+        samples.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        pulled = std::min(pulled, battle.itemsAttracted());
+        betweenUpdates();
+        if (app->levelCleared || app->roleDead || game.gameEnded) {
+            state.SkipWithError("the battle ended during the run");
+            return;
+        }
+        if (!battle.restoreField()) {
+            state.SkipWithError("a field member left the battle");
+            return;
+        }
+    }
+    samples.report(state);
+    reportBattle(state, battle);
+    const Battle::Refills& used = battle.refills();
+    state.counters["items"] = battle.countOnField(game.itemLayer);
+    state.counters["shots_on_her"] = static_cast<double>(used.enemyShots);
+    state.counters["pickups"] = static_cast<double>(used.items);
+    state.counters["pulled"] = pulled;
+    if (used.enemyShots < static_cast<long>(kEnemyShotsOnHer) * kUpdates)
+        state.SkipWithError("the enemy shots on her did not touch her on every update");
+    if (used.items < static_cast<long>(kItemsOnHer) * kUpdates || game.battleGold == goldBefore)
+        state.SkipWithError("the items on her were not picked up on every update");
+    if (pulled < kItemsInReach) state.SkipWithError("the magnet did not hold the items within its reach");
+}
+BENCHMARK(BM_BattleUpdateWorst)->Iterations(kUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The engine's whole frame at 60 frames a second on the given renderer: the battle updates on
 // every other frame or so (every 0.03 s), so the median and the 99th percentile fall on either side.
 void battleFrames(benchmark::State& state, kite::Renderer& renderer, int frames) {
-    Battle battle(renderer);
+    Battle battle(renderer, kFlight);
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
         return;
