@@ -34,7 +34,7 @@ void ActionRunner::remove(Action* action) {
             e->dead[i] = true;
             action->stop();
         }
-    if (!updating_) sweep();
+    if (!updating_) sweep(e);
 }
 
 void ActionRunner::removeAll(Node* target) {
@@ -45,7 +45,7 @@ void ActionRunner::removeAll(Node* target) {
             e->dead[i] = true;
             e->actions[i]->stop();
         }
-    if (!updating_) sweep();
+    if (!updating_) sweep(e);
 }
 
 void ActionRunner::removeByTag(int tag, Node* target) {
@@ -57,7 +57,7 @@ void ActionRunner::removeByTag(int tag, Node* target) {
             e->actions[i]->stop();
             break;
         }
-    if (!updating_) sweep();
+    if (!updating_) sweep(e);
 }
 
 Action* ActionRunner::byTag(int tag, Node* target) const {
@@ -120,6 +120,30 @@ void ActionRunner::sweep() {
     }
     std::erase(order_, nullptr);
     finished.clear();
+    --updating_;
+}
+
+// Outside a pass only the entry that changed is swept: a battle stops hundreds of actions an update,
+// and sweeping every entry each time made that quadratic.
+void ActionRunner::sweep(Entry* e) {
+    ++updating_;
+    std::vector<RefPtr<Action>> dropped;  // released last, once the entry is consistent again
+    for (size_t i = e->actions.size(); i-- > 0;)
+        if (e->dead[i]) {
+            dropped.push_back(std::move(e->actions[i]));
+            e->actions.erase(e->actions.begin() + static_cast<long>(i));
+            e->dead.erase(e->dead.begin() + static_cast<long>(i));
+        }
+    std::unique_ptr<Entry> finished;
+    if (e->actions.empty()) {
+        entries_.erase(e->target.get());
+        const auto it =
+            std::find_if(order_.begin(), order_.end(), [e](const auto& entry) { return entry.get() == e; });
+        finished = std::move(*it);
+        order_.erase(it);
+    }
+    dropped.clear();
+    finished.reset();
     --updating_;
 }
 

@@ -35,6 +35,7 @@ class ActionRunner {
     };
     Entry* find(Node* target) const;
     void sweep();
+    void sweep(Entry* e);
 
     // Targets in the order they first got an action. Entries stay put while the pass runs, so the
     // pass walks plain pointers to them; they are freed only by a sweep.
