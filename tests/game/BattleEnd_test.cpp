@@ -245,39 +245,8 @@ TEST_F(BattleEnd, LeavingByThePauseMenuCreditsNothing) {
     EXPECT_EQ(store().getInt("g_cc3000_num"), 2) << "the spent sprint is saved only at a battle's end";
 }
 
-struct KilledEnd : BattleEnd {
-    // Runs `session` in a child process killed just before its store's commit number `kill`.
-    // True when the session finished first.
-    bool runKilledAt(int kill, const std::function<void()>& session) {
-        EXPECT_EQ(h.director().store(), nullptr) << "a connection must not cross a fork";
-        const pid_t child = fork();
-        if (child == 0) {
-            int commits = 0;
-            h.store().setCommitHook([&] {
-                if (++commits == kill) raise(SIGKILL);
-            });
-            session();
-            _exit(::testing::Test::HasFailure() ? 3 : 0);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            return false;
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed in the child";
-        return true;
-    }
-    void endRun() {
-        h.director().reset();
-        QM_App::purge();
-        app.reset();
-        h.log.clear();
-        h.director().setRenderer(&h.renderer);
-        h.director().setAudio(&h.audio);
-        h.setContentRoot(WYRMWING_CONTENT_ROOT);
-    }
-};
+// The fixture's runKilledAt forks a battle's end and kills it at a chosen commit.
+using KilledEnd = BattleEnd;
 
 TEST_F(KilledEnd, AnEndKilledAtAnyCommitKeepsAllOfTheResultOrNone) {
     int kill = 1;

@@ -1,5 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -32,15 +37,43 @@ struct GameFixture : ::testing::Test {
     }
 
     void restart() {
-        h.director().reset();  // ends the scene and closes the store, as the process would
+        endRun();
+        h.audio.calls.clear();
+        start();
+    }
+
+    // Ends the run as the process would (the scene ends, the store closes), keeping the save file.
+    void endRun() {
+        h.director().reset();
         QM_App::purge();
         app.reset();
-        h.audio.calls.clear();
         h.log.clear();
         h.director().setRenderer(&h.renderer);
         h.director().setAudio(&h.audio);
         h.setContentRoot(WYRMWING_CONTENT_ROOT);
-        start();
+    }
+
+    // Runs `session` in a child process that is killed just before its store's commit number `kill`
+    // (counting from 1). Returns true if the session finished before reaching that commit.
+    bool runKilledAt(int kill, const std::function<void()>& session) {
+        EXPECT_EQ(h.director().store(), nullptr) << "a connection must not cross a fork";
+        const pid_t child = fork();
+        if (child == 0) {
+            int commits = 0;
+            h.store().setCommitHook([&] {
+                if (++commits == kill) raise(SIGKILL);
+            });
+            session();
+            _exit(::testing::Test::HasFailure() ? 3 : 0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGKILL);
+            return false;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed in the child";
+        return true;
     }
 
     QM_App* app_() { return QM_App::share(); }

@@ -34,39 +34,6 @@ struct KilledSaveTest : GameFixture {
         h.tap({box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});
     }
 
-    // Runs `session` in a child process that is killed just before its store's commit number `kill`
-    // (counting from 1). Returns true if the session finished before reaching that commit.
-    bool runKilledAt(int kill, const std::function<void()>& session) {
-        EXPECT_EQ(h.director().store(), nullptr) << "a connection must not cross a fork";
-        const pid_t child = fork();
-        if (child == 0) {
-            int commits = 0;
-            h.store().setCommitHook([&] {
-                if (++commits == kill) raise(SIGKILL);
-            });
-            session();
-            _exit(::testing::Test::HasFailure() ? 3 : 0);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            return false;
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed in the child";
-        return true;
-    }
-
-    // Ends the run as a killed process would, keeping the save file.
-    void endRun() {
-        h.director().reset();
-        QM_App::purge();
-        app.reset();
-        h.log.clear();
-        h.director().setRenderer(&h.renderer);
-        h.director().setAudio(&h.audio);
-        h.setContentRoot(WYRMWING_CONTENT_ROOT);
-    }
     void removeSave() {
         for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
     }
