@@ -15,12 +15,11 @@ bool AppDelegate::onLaunch() {
     return true;
 }
 
-// Audio keeps playing in the background: only the frame loop stops.
+// The engine's own handling stops the frames and silences the game; the battle hears of the return.
 void AppDelegate::onBackground() {
-    kite::Director::shared().stopAnimation();
+    kite::App::onBackground();
 }
 void AppDelegate::onForeground() {
-    kite::Director& d = kite::Director::shared();
-    d.startAnimation();
-    d.notifications().post(kForegroundNote);
+    kite::App::onForeground();
+    kite::Director::shared().notifications().post(kForegroundNote);
 }

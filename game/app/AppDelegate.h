@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/App.h"
 
-// The application object: no state of its own; it sets the engine up at launch and stops and
-// restarts the frame loop around the background.
+// The application object: no state of its own; it sets the engine up at launch, and stops the
+// frame loop and the sound in the background and restarts them in the foreground.
 class AppDelegate : public kite::App {
   public:
     bool onLaunch() override;
