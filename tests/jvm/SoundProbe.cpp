@@ -53,4 +53,12 @@ JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_SoundProbe_request(JNIEnv* 
     return JNI_TRUE;
 }
 
+// The effect played `times` times in one native call, as a frame full of hits plays it: whatever a
+// call leaves behind in the frame piles up here.
+JNIEXPORT void JNICALL Java_com_wyrmwing_jvmtest_SoundProbe_burst(JNIEnv* env, jclass, jstring name,
+                                                                  jint times) {
+    const std::string effect = text(env, name);
+    for (jint i = 0; i < times; ++i) kite::Director::shared().audio().playEffect(effect);
+}
+
 }  // extern "C"

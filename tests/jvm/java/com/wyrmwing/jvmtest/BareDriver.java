@@ -65,6 +65,7 @@ public final class BareDriver {
             // and the way back pass in silence.
             for (String op : SOUND_REQUESTS)
                 check(SoundProbe.request(op, "sound/click.wav", true, 0.5f), "the audio has no " + op);
+            SoundProbe.burst("sound/mon_die.wav", 200);
             GameBridge.nativePause();
             GameBridge.nativeResume();
             Checks.frames(10);

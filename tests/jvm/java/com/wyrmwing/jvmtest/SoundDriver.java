@@ -172,6 +172,9 @@ public final class SoundDriver {
             check(since(mark).equals(List.of(r.expected())),
                     r.op() + " reached the Java side as " + since(mark) + ", not [" + r.expected() + "]");
         }
+        // A frame full of hits: every effect arrives, and nothing piles up in the native frame.
+        SoundProbe.burst("sound/mon_die.wav", 200);
+        checkEqual(200, heard("playEffect sound/mon_die.wav"), "effects heard from one burst of 200");
         // A path from outside the content never reaches the Java side.
         int mark = heard.size();
         check(SoundProbe.request("playEffect", "/etc/hosts", false, 0), "the audio has no playEffect");
