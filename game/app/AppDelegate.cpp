@@ -15,10 +15,7 @@ bool AppDelegate::onLaunch() {
     return true;
 }
 
-// The engine's own handling stops the frames and silences the game; the battle hears of the return.
-void AppDelegate::onBackground() {
-    kite::App::onBackground();
-}
+// The engine's own handling restarts the frames and the music; the battle hears of the return.
 void AppDelegate::onForeground() {
     kite::App::onForeground();
     kite::Director::shared().notifications().post(kForegroundNote);
