@@ -10,6 +10,7 @@
 #include "engine/platform/JavaSide.h"
 #include "game/app/GameRuntime.h"
 #include "game/app/jni/JniJavaSide.h"
+#include "game/app/jni/JniJavaSound.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     }
     java = side.release();
     kite::setJavaSide(java);
+    playSoundThroughJava(*java);
     kite::setLogSink([side = java](std::string_view line) { side->forwardLog(line); });
     return JNI_VERSION_1_4;
 }
