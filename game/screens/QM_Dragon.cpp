@@ -1,0 +1,5 @@
+#include "game/screens/QM_Dragon.h"
+
+bool QM_Dragon::initRes() {
+    return initLayer();
+}

@@ -1,0 +1,5 @@
+#include "game/screens/QM_MeiZi.h"
+
+bool QM_MeiZi::initRes() {
+    return initLayer();
+}
