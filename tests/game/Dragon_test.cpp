@@ -12,7 +12,6 @@
 #include "game/screens/QM_Gold.h"
 #include "game/screens/QM_MeiZi.h"
 #include "game/screens/QM_TS.h"
-#include "game/ui/QM_Bsp.h"
 #include "tests/game/BattleFixture.h"
 
 namespace {
@@ -286,8 +285,7 @@ TEST_F(Dragons, ClosingTheTipEndsItsObservation) {
     EXPECT_EQ(s->page, 1);
 }
 
-// Both plus buttons open the same shop; a screen removed with a dialog open listens to nothing.
-TEST_F(Dragons, ThePlusButtonsOpenTheShopAndLeavingDropsEveryObservation) {
+TEST_F(Dragons, BothPlusButtonsOpenTheSameShop) {
     startWith(0);
     QM_Dragon* s = openDragons();
     ASSERT_NE(s, nullptr);
@@ -297,18 +295,36 @@ TEST_F(Dragons, ThePlusButtonsOpenTheShopAndLeavingDropsEveryObservation) {
         tapButton(plus.back());
         auto* shop = dialogOn<QM_Gold>(s);
         ASSERT_NE(shop, nullptr) << tag;
+        EXPECT_EQ(shop->zOrder(), 1000000) << tag;
         h.tap(h.centreOf(shop->childByTag(QM_Gold::kCloseTag)));
         EXPECT_EQ(dialogOn<QM_Gold>(s), nullptr) << tag;
     }
+}
 
-    tapButton(card(s, 1)->childByTag(QM_Dragon::kBuyTag + 1));
-    ASSERT_NE(dialogOn<QM_TS>(s), nullptr);
-    kite::RefPtr<QM_Dragon> kept(s);
-    h.director().replace(QM_MeiZi::scene(), 0.5f);
-    h.advanceSeconds(0.6);
-    EXPECT_TRUE(h.log.contains("QM_Dragon"));
-    EXPECT_FALSE(observing(s, "addBuyGold"));
-    EXPECT_FALSE(observing(s, "RefrushGold"));
+// A screen removed while its tip or its shop is open listens to nothing afterwards.
+TEST_F(Dragons, LeavingWithADialogOpenDropsItsObservation) {
+    const struct {
+        bool takeOffer;
+        const char* heard;
+    } cases[] = {{false, "addBuyGold"}, {true, "RefrushGold"}};
+    for (const auto& c : cases) {
+        startWith(0);
+        QM_Dragon* s = openDragons();
+        ASSERT_NE(s, nullptr);
+        tapButton(card(s, 1)->childByTag(QM_Dragon::kBuyTag + 1));
+        auto* tip = dialogOn<QM_TS>(s);
+        ASSERT_NE(tip, nullptr);
+        if (c.takeOffer) h.tap(h.centreOf(tip->childByTag(QM_TS::kActionTag)));
+        ASSERT_TRUE(observing(s, c.heard)) << c.heard;
+
+        kite::RefPtr<QM_Dragon> kept(s);
+        h.director().replace(QM_MeiZi::scene(), 0.5f);
+        h.advanceSeconds(0.6);
+        EXPECT_TRUE(h.log.contains("QM_Dragon"));
+        EXPECT_FALSE(observing(s, "addBuyGold")) << c.heard;
+        EXPECT_FALSE(observing(s, "RefrushGold")) << c.heard;
+        endRun();
+    }
 }
 
 TEST_F(Dragons, CloseGoesToTheCharacterScreenAndBackDoesNothing) {
