@@ -74,9 +74,9 @@ constexpr std::array MEIZI_LAYOUT{
     Element{Part::Dragon, "dragon%d.png", 832, 282, kMiddle, 10, QM_MeiZi::kDragonTag},
     Element{Part::Button, "role_ui4.png", 702, 363, kCorner, 2, 1, &QM_MeiZi::makeDragon},
     Element{Part::Frame, "game_ui0.png", 324, 18, kCorner, 2, 1},
-    Element{Part::Button, "game_ui1.png", 620, 20, kCorner, 3, QM_MeiZi::kGoldPlusTag, &QM_MeiZi::addBuyGold},
-    Element{Part::Button, "game_ui1.png", 982, 20, kCorner, 3, QM_MeiZi::kDiamondPlusTag,
+    Element{Part::Button, "game_ui1.png", 620, 20, kCorner, 3, QM_MeiZi::kDiamondPlusTag,
             &QM_MeiZi::addBuyGold},
+    Element{Part::Button, "game_ui1.png", 982, 20, kCorner, 3, QM_MeiZi::kGoldPlusTag, &QM_MeiZi::addBuyGold},
     Element{Part::Number, nullptr, 770, 35, kCorner, 4, QM_MeiZi::kGoldTag, nullptr, Shows::Gold},
     Element{Part::Number, nullptr, 420, 35, kCorner, 22, QM_MeiZi::kDiamondTag, nullptr, Shows::Diamonds},
 };

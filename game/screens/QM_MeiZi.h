@@ -47,8 +47,8 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     static constexpr int kPriceBackdropTag = 203;
     static constexpr int kPriceTag = 204;
     static constexpr int kDragonTag = 100;
-    static constexpr int kGoldPlusTag = 10;
-    static constexpr int kDiamondPlusTag = 11;
+    static constexpr int kDiamondPlusTag = 10;  // beside the diamonds
+    static constexpr int kGoldPlusTag = 11;     // beside the gold
     static constexpr int kGoldTag = 500;
     static constexpr int kDiamondTag = 600;
     static constexpr int kFirstSlotTag = 10;      // + slot index, on the life-slot layer
