@@ -1,6 +1,7 @@
 // The dragon screen: its cards and pages, buying with diamonds, choosing the dragon that flies, the
 // tip of short diamonds with its way to the gold shop, and the battle flying the chosen dragon.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/base/RefCounted.h"
@@ -19,6 +20,10 @@ namespace {
 struct Dragons : BattleFixture {
     // A save of an earlier run with these diamonds and dragons owned, the daily reward collected.
     void startWith(int diamonds, std::initializer_list<int> owned = {}, int chosen = 0) {
+        seed(diamonds, owned, chosen);
+        start();
+    }
+    void seed(int diamonds, std::initializer_list<int> owned = {}, int chosen = 0) {
         h.setToday({2026, 12, 23});
         seedSave([&](kite::KeyValueStore& s) {
             s.setBool("game_first_day", false);
@@ -28,7 +33,6 @@ struct Dragons : BattleFixture {
             for (int d : owned) s.setBool("role_open" + std::to_string(d), true);
             s.setInt("role_index", chosen);
         });
-        start();
     }
 
     QM_Dragon* openDragons() {
@@ -90,6 +94,9 @@ struct Dragons : BattleFixture {
         return h.director().notifications().isObserving(target, name);
     }
     void post(const char* name) { h.director().notifications().post(name); }
+    void removeSave() {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
+    }
 };
 
 TEST_F(Dragons, AFreshGameOwnsAndFliesOnlyTheFirstDragonAndPricesTheOthers) {
@@ -183,6 +190,27 @@ TEST_F(Dragons, ExactlyThePriceBuysTheDragonWithoutChoosingIt) {
     restart();
     EXPECT_TRUE(app_()->roleOpen[1]);
     EXPECT_EQ(app_()->diamonds, 0);
+}
+
+// Paying and owning commit together: a purchase killed at any commit leaves both or neither.
+TEST_F(Dragons, APurchaseKilledAtAnyCommitLeavesBothOrNeither) {
+    int kill = 1;
+    for (bool finished = false; !finished; ++kill) {
+        SCOPED_TRACE("killed at commit " + std::to_string(kill));
+        removeSave();
+        seed(700);
+        endRun();
+        finished = runKilledAt(kill, [&] {
+            start();
+            QM_Dragon* s = openDragons();
+            ASSERT_NE(s, nullptr);
+            tapButton(card(s, 1)->childByTag(QM_Dragon::kBuyTag + 1));
+        });
+        const bool owned = store().getBool("role_open1");
+        EXPECT_EQ(store().getInt("info_total_diamond"), owned ? 0 : 700);
+        EXPECT_EQ(owned, finished);
+        endRun();
+    }
 }
 
 // One diamond short, or none at all: the tip of short diamonds opens silently and nothing changes.
