@@ -126,8 +126,9 @@ TEST_F(Buy, CancelSpendsAndPostsNothingAndTellsTheOpenerOnce) {
     EXPECT_TRUE(h.log.contains("QM_BUY"));
     h.tap(h.centreOf(host()->childByTag(QM_Menu::kStartTag)->children().at(0)));
     EXPECT_TRUE(h.log.contains("menuRole")) << "the closed dialog no longer takes touches";
+    dialog->onExit();  // an emptied dialog may be exited once more
     endRun();
-    EXPECT_EQ(dismissals, 1) << "the screen's exit empties the dialog again without a second call";
+    EXPECT_EQ(dismissals, 1) << "a second exit, or the screen's, calls the opener no more";
 }
 
 TEST_F(Buy, ADialogRemovedWhileOpenTellsItsOpenerOnce) {
@@ -149,9 +150,9 @@ TEST_F(Buy, OnlyATouchThatBeginsAndEndsOnAButtonFiresIt) {
         EXPECT_TRUE(button(dialog, c.from)->pressed) << c.what;
         h.move(at(dialog, c.to));
         h.release(at(dialog, c.to));
+        ASSERT_FALSE(closed(dialog)) << c.what;
         EXPECT_FALSE(button(dialog, c.from)->pressed) << c.what;
         EXPECT_EQ(button(dialog, c.from)->color(), (kite::Rgb{255, 255, 255})) << c.what;
-        EXPECT_FALSE(closed(dialog)) << c.what;
         EXPECT_EQ(app_()->gold, 10000) << c.what;
     }
     EXPECT_EQ(dismissals, 0);

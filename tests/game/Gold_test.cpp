@@ -125,12 +125,12 @@ TEST_F(Gold, APackFiresOnlyWhenTheTouchBeginsAndEndsOnIt) {
         }
         h.move(to);
         h.release(to);
+        ASSERT_FALSE(closed(shop)) << c.what;
         if (c.from >= 0) {
             EXPECT_FALSE(button(shop, c.from)->pressed) << c.what;
             EXPECT_EQ(button(shop, c.from)->color(), (kite::Rgb{255, 255, 255})) << c.what;
         }
         EXPECT_TRUE(h.java.payments.empty()) << c.what;
-        EXPECT_FALSE(closed(shop)) << c.what;
     }
     h.press(at(shop, 205));
     h.cancel();

@@ -53,8 +53,9 @@ TEST_F(Tip, TheCloseButtonNeverAsksForTheShopAndTellsTheOpenerOnce) {
         EXPECT_EQ(heard["addBuyGold"], 0) << k.kind;
         EXPECT_EQ(dismissals, 1) << k.kind;
         EXPECT_TRUE(h.log.contains("QM_TS")) << k.kind;
+        tip->onExit();  // an emptied tip may be exited once more
         endRun();
-        EXPECT_EQ(dismissals, 1) << k.kind << ": emptied again with its screen, no second call";
+        EXPECT_EQ(dismissals, 1) << k.kind << ": a second exit, or the screen's, calls the opener no more";
     }
 }
 
