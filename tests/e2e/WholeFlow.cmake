@@ -269,8 +269,10 @@ expect_screen(QM_MeiZi)
 set(step "the gold shop from the gold's plus")
 tap(game_ui1.png NTH 1 WAIT 0.3)
 expect_drawn(buy_gold0.png)
+# The answer comes from the payment service's thread half a second of game time later; the wait is
+# long in real time too, so a busy machine still delivers it before the next tap.
 set(step "buy gold pack 0")
-tap(buy_gold1.png NTH 1 WAIT 1.5)
+tap(buy_gold1.png NTH 1 WAIT 5)
 expect_log("java side: doPay(0)")
 expect_log("java side: payment for pack 0 approved")
 math(EXPR gold "${gold} + 500")
