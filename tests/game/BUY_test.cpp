@@ -11,6 +11,8 @@ namespace {
 struct Buy : DialogFixture {
     QM_BUY* dialog = nullptr;
     int dismissals = 0;
+    // A dialog still open goes with its screen here, while the count it reports to still lives.
+    ~Buy() override { endRun(); }
     void openOffer(int kind, int gold) {
         startOnTheMenu(gold);
         dialog = open(QM_BUY::createNode(kind, [this] { ++dismissals; }), dialog_z::kTopDialog);

@@ -10,6 +10,8 @@ namespace {
 struct Tip : DialogFixture {
     QM_TS* tip = nullptr;
     int dismissals = 0;
+    // A dialog still open goes with its screen here, while the count it reports to still lives.
+    ~Tip() override { endRun(); }
     void openTip(int kind) {
         startOnTheMenu();
         dismissals = 0;
