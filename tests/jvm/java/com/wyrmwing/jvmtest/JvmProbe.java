@@ -38,4 +38,15 @@ final class JvmProbe {
     static native int heardCount(String name);
 
     static native long heardOnThread(String name);
+
+    /** Opens the gold shop over the running screen, as the character screen does. */
+    static native boolean openGoldShop();
+
+    /** The middle of the open shop's button of that tag, in the surface's pixels; null if none. */
+    static native float[] goldShopButton(int tag);
+
+    static native int gold();
+
+    /** What the save store holds under the key. */
+    static native int savedInt(String key);
 }
