@@ -72,6 +72,9 @@ void QM_BUY::gamePress(int offer) {
         return;
     }
     app->tw_playEffect("buy_item.wav");
+    // The opener delivers the goods while this batch is open: the gold paid and the goods commit
+    // together, so a kill between them cannot take the gold and leave nothing for it.
+    QM_App::SaveBatch batch;
     app->gold -= price;
     app->saveField(saved::Field::gold);
     dismissed.drop();  // the purchase is reported, not dismissed

@@ -1,5 +1,7 @@
 #include "hosts/desktop/SimulatedJavaSide.h"
 
+#include <memory>
+
 #include "engine/base/Log.h"
 #include "hosts/desktop/VirtualClock.h"
 
@@ -21,10 +23,11 @@ bool SimulatedJavaSide::doPay(int pack) {
     }
     const bool approve = pay_ == PayAnswer::Approve;
     kite::log("java side: doPay(%d): the payment service will %s", pack, approve ? "approve" : "decline");
-    const double due = clock_.now() + kPayDelay;
+    // Made here, before the request returns, so no frame can pass the answer's moment unseen.
+    auto appointment = std::make_shared<VirtualClock::Appointment>(clock_, clock_.now() + kPayDelay);
     std::function<void()> answer = approve ? entries_.succeeded : entries_.failed;
-    answers_.emplace_back([this, pack, approve, due, answer](std::stop_token stop) {
-        if (!clock_.waitUntil(due, stop)) return;
+    answers_.emplace_back([pack, approve, appointment, answer](std::stop_token stop) {
+        if (!appointment->wait(stop)) return;
         kite::log("java side: payment for pack %d %s", pack, approve ? "approved" : "declined");
         if (answer) answer();
     });

@@ -253,7 +253,7 @@ TEST_F(KilledEnd, AnEndKilledAtAnyCommitKeepsAllOfTheResultOrNone) {
     bool sawNone = false, sawAll = false;
     for (bool finished = false; !finished; ++kill) {
         SCOPED_TRACE("killed at commit " + std::to_string(kill));
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
+        removeSave();
         finished = runKilledAt(kill, [&] {
             QM_Game* g = startBattle(1);
             app_()->statTotalKill = 12;

@@ -94,9 +94,6 @@ struct Dragons : BattleFixture {
         return h.director().notifications().isObserving(target, name);
     }
     void post(const char* name) { h.director().notifications().post(name); }
-    void removeSave() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
-    }
 };
 
 TEST_F(Dragons, AFreshGameOwnsAndFliesOnlyTheFirstDragonAndPricesTheOthers) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <memory>
@@ -40,6 +41,11 @@ struct GameFixture : ::testing::Test {
         endRun();
         h.audio.calls.clear();
         start();
+    }
+
+    // Deletes the save as an uninstall would (the store must be closed: endRun first).
+    void removeSave() {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
     }
 
     // Ends the run as the process would (the scene ends, the store closes), keeping the save file.

@@ -33,10 +33,6 @@ struct KilledSaveTest : GameFixture {
         kite::Rect box = dialog()->childByTag(QM_Eday::kCollectTag)->boundingBox();
         h.tap({box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});
     }
-
-    void removeSave() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
-    }
 };
 
 TEST_F(KilledSaveTest, AFirstStartKilledAtAnyCommitLeavesAWholeSaveOrNone) {

@@ -19,6 +19,7 @@
 #include "game/screens/QM_MeiZi.h"
 #include "game/screens/QM_Set.h"
 #include "game/screens/QM_TS.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
 #include "tests/game/GameFixture.h"
@@ -366,6 +367,45 @@ TEST_F(MeiZiTest, ABombIsBoughtThroughThePurchaseDialog) {
     EXPECT_EQ(text(m->childByTag(500)), "500");
     EXPECT_FALSE(observing(m, note::kAddBuyUI));
     EXPECT_EQ(app_()->roleHp, 2);
+}
+
+// The gold paid in the purchase dialog and the goods the screen delivers commit together: a bomb or a
+// life slot bought and killed at any commit leaves both in the store, or neither.
+TEST_F(MeiZiTest, APurchaseKilledAtAnyCommitLeavesThePaymentAndTheGoodsOrNeither) {
+    constexpr int kGold = 12345;  // no balance a fresh save starts with
+    const struct {
+        const char* goods;
+        const char* key;
+        int price;
+        bool bomb;
+    } offers[] = {{"a bomb", "g_d_fire_num", 2000, true}, {"a life slot", "role_hp", 10000, false}};
+    for (const auto& offer : offers) {
+        removeSave();
+        open();
+        const int before = offer.bomb ? app_()->fireCount : app_()->roleHp;
+        endRun();
+        int kill = 1;
+        for (bool finished = false; !finished; ++kill) {
+            SCOPED_TRACE(std::string(offer.goods) + " killed at commit " + std::to_string(kill));
+            removeSave();
+            finished = runKilledAt(kill, [&] {
+                QM_MeiZi* m = open([](QM_App& a) {
+                    a.gold = kGold;
+                    a.saveField(saved::Field::gold);
+                });
+                ASSERT_NE(m, nullptr);
+                if (offer.bomb)
+                    tapButton(buttonShowing(m, "all_bomb.png"));
+                else
+                    tapButton(m->lifeSlots->childByTag(12));
+                tapBsp(openDialog<QM_BUY>(m), QM_BUY::kConfirmTag);
+            });
+            const bool paid = store().getInt("info_total_gold") == kGold - offer.price;
+            EXPECT_EQ(store().getInt(offer.key) == before + 1, paid);
+            EXPECT_TRUE(paid || !finished) << "the purchase ran to its end";
+            endRun();
+        }
+    }
 }
 
 TEST_F(MeiZiTest, ALifeSlotIsBoughtForTheFirstFreeSlotAndTheSlotsAreRebuilt) {

@@ -69,7 +69,7 @@ struct SavedProgressTest : GameFixture {
         h.director().reset();
         QM_App::purge();
         app.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
+        removeSave();
         h.director().setRenderer(&h.renderer);
         h.director().setAudio(&h.audio);
         h.setContentRoot(WYRMWING_CONTENT_ROOT);

@@ -12,9 +12,6 @@
 namespace host {
 namespace {
 
-// A generous bound for another thread to be scheduled; the answers themselves wait on game time.
-constexpr auto kThreadBound = std::chrono::seconds(10);
-
 class SimulatedJavaSideTest : public ::testing::Test {
   protected:
     std::unique_ptr<SimulatedJavaSide> make(PayAnswer pay) {
@@ -56,7 +53,8 @@ TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASeco
         std::future<std::string> answer = promise.get_future();
         EXPECT_TRUE(java->doPay(3));
         for (int frame = 0; frame < 31; ++frame) clock.advance(1.0 / 60);
-        ASSERT_EQ(answer.wait_for(kThreadBound), std::future_status::ready) << c.entry;
+        // The frame that passes the answer's moment waits for it: a run flat out never outpaces it.
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready) << c.entry;
         EXPECT_EQ(answer.get(), c.entry);
         EXPECT_TRUE(log.contains(c.line)) << c.line;
         java.reset();
