@@ -21,21 +21,30 @@ Scheduler::Timer* Scheduler::find(RefCounted* target, const std::string& key) co
 
 void Scheduler::schedule(RefCounted* target, const std::string& key, float interval, Callback callback) {
     assert(target && callback);
-    if (Timer* old = find(target, key)) old->dead = true;
+    if (Timer* old = find(target, key)) kill(*old);
     timers_.push_back(std::make_unique<Timer>(
         Timer{target, key, interval, now_ + interval, nextOrder_++, std::move(callback)}));
+    ++live_[target];
     if (!firing_) sweep();
 }
 
 void Scheduler::unschedule(RefCounted* target, const std::string& key) {
-    if (Timer* t = find(target, key)) t->dead = true;
+    if (Timer* t = find(target, key)) kill(*t);
     if (!firing_) sweep();
 }
 
+void Scheduler::kill(Timer& timer) {
+    timer.dead = true;
+    const auto it = live_.find(timer.target);
+    assert(it != live_.end());
+    if (--it->second == 0) live_.erase(it);
+}
+
 void Scheduler::unscheduleAll(RefCounted* target) {
-    for (auto& t : timers_)
-        if (t->target == target) t->dead = true;
     paused_.erase(target);
+    if (!live_.count(target)) return;
+    for (auto& t : timers_)
+        if (t->target == target && !t->dead) kill(*t);
     if (!firing_) sweep();
 }
 
@@ -129,6 +138,7 @@ void Scheduler::tick(double dt) {
 void Scheduler::clear() {
     timers_.clear();
     paused_.clear();
+    live_.clear();
     now_ = 0;
 }
 

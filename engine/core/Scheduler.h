@@ -50,10 +50,13 @@ class Scheduler {
     };
     Timer* find(RefCounted* target, const std::string& key) const;
     void fire(Timer& timer, float dt);
+    void kill(Timer& timer);
     void sweep();
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::unordered_map<RefCounted*, int> paused_;
+    // Live timers by target: most removed nodes have none, and their cleanup need not walk the rest.
+    std::unordered_map<RefCounted*, int> live_;
     double now_ = 0;
     uint64_t nextOrder_ = 0;
     int firing_ = 0;
