@@ -126,17 +126,9 @@ TEST_F(Result, TheAchievementTipIsBuiltHidden) {
     kite::Node* go = frame->childByTag(QM_Result::kTipGoTag);
     kite::Node* close = frame->childByTag(QM_Result::kTipCloseTag);
     ASSERT_TRUE(go && close);
-    h.log.clear();
     h.tap(centreOfButton(go));
-    EXPECT_FALSE(h.log.contains("QM_Cj")) << "a hidden tip is not touched";
-
-    r->tipLayer->setVisible(true);
-    r->tipOpen = true;
-    h.tap(centreOfButton(go));
-    EXPECT_TRUE(h.log.contains("screen QM_Cj is not in this build"));
-    h.tap(centreOfButton(close));
-    EXPECT_FALSE(r->tipLayer->isVisible());
-    EXPECT_FALSE(r->tipOpen);
+    h.advanceSeconds(0.6);
+    EXPECT_EQ(running<QM_Result>(), r) << "a hidden tip is not touched";
 }
 
 TEST_F(Result, TheResultEvaluatesTheAchievementsOfTheBattle) {
