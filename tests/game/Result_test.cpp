@@ -80,23 +80,20 @@ TEST_F(Result, TheCoinsOfTheBattleAreShownAndTheMusicIsTheMenus) {
     EXPECT_FALSE(played("music-loop", "sound/game_bg0.wav")) << "no music while it is switched off";
 }
 
-// The level map and the heroine's screen arrive later: until then a button clicks, says so, and
-// the result stays.
-TEST_F(Result, TheButtonsClickAndAskForTheirScreens) {
+TEST_F(Result, TheButtonsClickAndLeadToTheLevelMapAndTheHeroine) {
     const struct {
         int tag;
         const char* screen;
-    } cases[] = {{QM_Result::kLevelsTag, "screen QM_Guanka is not in this build"},
-                 {QM_Result::kHeroineTag, "screen QM_MeiZi is not in this build"}};
+    } cases[] = {{QM_Result::kLevelsTag, "QM_Guanka"}, {QM_Result::kHeroineTag, "QM_MeiZi"}};
     for (const auto& c : cases) {
         QM_Result* r = afterBattle(1, 0, false);
         ASSERT_NE(r, nullptr);
-        h.log.clear();
         h.tap(centreOfButton(r->childByTag(c.tag)));
         EXPECT_TRUE(played("effect", "sound/click.wav")) << c.screen;
-        EXPECT_TRUE(h.log.contains(c.screen));
         h.advanceSeconds(0.6);
-        EXPECT_EQ(running<QM_Result>(), r);
+        kite::Scene* scene = h.director().runningScene();
+        ASSERT_TRUE(scene && !scene->children().empty());
+        EXPECT_STREQ(scene->children()[0]->typeName(), c.screen);
     }
 }
 
