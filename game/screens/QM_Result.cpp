@@ -162,8 +162,8 @@ void QM_Result::dealTeach5(kite::Node*) {
 
 void QM_Result::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
-    for (const char* name :
-         {note::kMeiZiCallback, note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5, note::kNextTeachPage})
+    for (const char* name : {note::kMeiZiCallback, note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,
+                             note::kNextTeachPage})
         notes.removeObserver(this, name);
     QM_Screen::onExit();
 }

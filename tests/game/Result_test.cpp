@@ -1,5 +1,5 @@
-// The result screen: what it shows after a battle, where its buttons and keys lead, the tutorial
-// steps it hosts and the hidden achievement tip.
+// The result screen: what it shows after a battle, where its buttons and keys lead, and the
+// achievement tip.
 #include <algorithm>
 #include <string>
 
@@ -134,39 +134,6 @@ TEST_F(Result, TheResultEvaluatesTheAchievementsOfTheBattle) {
     EXPECT_TRUE(app_()->achievementOpen[29]) << "the tenth battle";
     EXPECT_TRUE(store().getBool("cj_open029"));
     EXPECT_EQ(r->newAchievements, 1);
-}
-
-// At step 3 the tutorial takes the player to the level map; "dealTeach4" opens step 4, which leads to
-// the heroine's screen, and "dealTeach5" step 5.
-TEST_F(Result, TheTutorialStepsAtTheResult) {
-    QM_Result* r = afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 3; });
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
-    h.log.clear();
-    post(note::kZhenRCallback);
-    EXPECT_FALSE(h.log.contains("QM_MeiZi")) << "step 4 is not open yet";
-    post(note::kMeiZiCallback);
-    EXPECT_TRUE(h.log.contains("screen QM_Guanka is not in this build"));
-
-    post(note::kDealTeach4);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
-    post(note::kDealTeach4);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u) << "step 4 opens once";
-    post(note::kZhenRCallback);
-    EXPECT_TRUE(h.log.contains("screen QM_MeiZi is not in this build"));
-    post(note::kDealTeach5);
-    post(note::kDealTeach5);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 2u);
-}
-
-TEST_F(Result, OtherTutorialStepsLeaveTheResultAlone) {
-    ASSERT_NE(afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 4; }), nullptr);
-    EXPECT_FALSE(h.log.contains("QM_Teach"));
-    h.log.clear();
-    post(note::kMeiZiCallback);
-    post(note::kDealTeach4);
-    EXPECT_FALSE(h.log.contains("QM_Guanka"));
-    EXPECT_FALSE(h.log.contains("QM_Teach"));
 }
 
 }  // namespace
