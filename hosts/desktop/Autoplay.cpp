@@ -35,8 +35,9 @@ constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
 // her own box against rockets.
 constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
 // Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
-// she moves only on her own update: it trails her by up to two frames of a fast drag.
-constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 40, 150 + 80, 90 + 80};
+// she moves only on her own update: it trails her by up to two frames of a fast drag. Across a
+// volley's rows the margin stays small, or the free row between two rockets would look shut.
+constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 12, 150 + 80, 90 + 24};
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;

@@ -23,6 +23,10 @@ constexpr int kMissesAllowed = 2;
 // A level button is tapped once the whole of it is in the window; the map is dragged to bring it
 // to the middle, from a strip along its bottom edge where no button lies.
 constexpr float kDragRow = 40;
+// The achievements' list shows its rows between the window's bottom and this height; a claim is
+// scrolled to its middle from the rows' pictures on the left, where no button lies.
+constexpr float kListTop = 480, kListGrip = 150;
+constexpr float kLongestScroll = 400;
 // On the level map the lock mark of level i carries 100 + i and the completed mark 200 + i.
 constexpr int kLockTag = 100, kDoneTag = 200;
 
@@ -121,6 +125,11 @@ AutoplayScreens::Step AutoplayScreens::step() {
         return Step::Busy;
     }
     if (screen == "QM_Game") return Step::InBattle;
+    // Its panels close with the same picture as the tips.
+    if (screen == "QM_Cj") {
+        onAchievements();
+        return Step::Busy;
+    }
     if (handleDialog()) return Step::Busy;
     if (screen == "QM_Menu")
         tapFirst("enter_game.png", "the start button");
@@ -130,14 +139,14 @@ AutoplayScreens::Step AutoplayScreens::step() {
         onCharacterScreen();
     else if (screen == "QM_Guanka")
         onLevelMap();
-    else if (screen == "QM_Cj")
-        tapFirst("back_btn.png", "back from the achievements");
     return Step::Busy;
 }
 
 // The modal ones first: nothing under them takes a touch.
 bool AutoplayScreens::handleDialog() {
     if (tapFirst("ui_day1.png", "collecting the daily reward")) return true;
+    // A new achievement's gold is worth the way round by the main menu.
+    if (tapFirst("cj_ts0.png", "the tip's way to the achievements")) return true;
     if (tapFirst("ts_close.png", "closing a tip")) return true;
     if (!bot_scene::open("QM_BUY").empty()) {
         // Confirmed once already: the gold was short after all, and the tip has been closed.
@@ -187,6 +196,27 @@ void AutoplayScreens::onCharacterScreen() {
     } else {
         ++misses_;
     }
+}
+
+// Every reached achievement is claimed, one panel at a time, then back to the main menu.
+void AutoplayScreens::onAchievements() {
+    if (tapFirst("cj_jl2.png", "taking an achievement's gold")) return;
+    if (tapFirst("ts_close.png", "closing an achievement's panel")) return;
+    const std::vector<Seen> claims = drawn("cj_jl0.png");
+    for (const Seen& claim : claims) {
+        const Vec2 at = claim.middle();
+        if (at.y > 0 && at.y < kListTop && claim.node->isPointUnclipped(at)) {
+            tap(claim, "opening an achievement's claim");
+            return;
+        }
+    }
+    if (!claims.empty()) {
+        const float middle = kListTop / 2;
+        const float by = std::clamp(middle - claims.front().middle().y, -kLongestScroll, kLongestScroll);
+        drag({kListGrip, middle}, {kListGrip, middle + by}, "scrolling the achievements");
+        return;
+    }
+    tapFirst("back_btn.png", "back from the achievements");
 }
 
 // The next open level: the first not yet completed, or the last open one once all are done.

@@ -11,8 +11,9 @@ namespace host {
 
 // The bot between battles, a player at the screens: it looks at the running scene, finds the button
 // it wants by its picture and taps it through the touch path a finger uses, one touch a frame. It
-// reads the pages of the tutorial, collects the daily reward, closes tips, spends its gold on the
-// character screen and starts the next open level from the level map. It never calls a screen's
+// reads the pages of the tutorial, collects the daily reward, claims the achievements the result's
+// tip announces, spends its gold on the character screen and starts the next open level from the
+// level map. It never calls a screen's
 // operations nor writes the record; it only reads what a player sees there.
 class AutoplayScreens {
   public:
@@ -43,6 +44,7 @@ class AutoplayScreens {
     bool handleDialog();
     void onCharacterScreen();
     void onLevelMap();
+    void onAchievements();
     static BotWallet wallet();
 
     std::deque<Touch> touches_;

@@ -28,6 +28,9 @@ constexpr int kCrowd = 16;
 constexpr float kCornered = 0.5f;
 // Her gun reaches this far ahead; enemies nearer than the muzzle are passed, not shot.
 constexpr float kMuzzle = 60;
+// Her guns are trusted with this share of their firepower before she stays in an enemy's way: a
+// shot misses now and then, and the special shot comes round late.
+constexpr float kFireTrust = 0.5f;
 // Items drift at about this speed when nothing else is known of them.
 constexpr float kItemDrift = 470;
 
@@ -67,7 +70,7 @@ float Bot::danger(const BotField& field, Vec2 goal) {
         if (d.life > 0 && field.firepower > 0 && gun >= d.body.minY() && gun <= d.body.maxY()) {
             const float onScreen =
                 d.velocity.x < 0 ? std::max(0.f, (d.body.minX() - field.windowWidth) / -d.velocity.x) : 0;
-            shotDown = std::max(reach, onScreen) + d.life / field.firepower + kLookStep;
+            shotDown = std::max(reach, onScreen) + d.life / (kFireTrust * field.firepower) + kLookStep;
         }
         // The earliest hit counts; a close pass only when no hit follows it.
         float near = 0;
