@@ -23,23 +23,27 @@ constexpr float kRowButtonX = 446;
 constexpr float kMarkX = 580;
 constexpr int kRowZ = 10;
 constexpr int kBackZ = 10;
+// After the list (0) and the buttons: the screen takes only what they leave.
+constexpr int kScreenTouchPriority = 1;
+// The list's top stays this far below the window's top, clear of the title and Back.
+constexpr float kTitleBand = 160;
 constexpr int kPanelZ = 2;
 }  // namespace
 
 bool QM_Cj::initRes() {
     if (!initLayer()) return false;
-    // Nothing shows until the cross-fade is over (the list would be drawn half-built otherwise).
+    // The cross-fade brings in an empty scene; the list appears once it is over.
     setVisible(false);
     kite::Director& d = kite::Director::shared();
     QM_App* app = QM_App::share();
     app->menuMusicPending = false;
     winSize = d.winSize();
     setKeypadEnabled(true);
-    setTouchEnabled(true, 1, true);
+    setTouchEnabled(true, kScreenTouchPriority, true);
     for (const char* atlas : {"tsts.plist", "cj.plist", "cj_info.plist"}) d.frames().addSheet(atlas);
 
     const float w = winSize.width, h = winSize.height;
-    const float listBottom = static_cast<float>(static_cast<int>(h - kViewHeight - 160));
+    const float listBottom = static_cast<float>(static_cast<int>(h - kViewHeight - kTitleBand));
     background = kite::Sprite::createWithFile("menu_bg.jpg");
     if (background) {
         background->setAnchorPoint({0.5f, 0});
