@@ -302,7 +302,7 @@ TEST_F(Teach, ASavedStepResumesAtItsPage) {
         ASSERT_NE(g, nullptr) << c.step;
         EXPECT_EQ(page(), c.battle) << c.step;
         EXPECT_EQ(g->paused, *c.battle != '\0') << c.step;
-        while (overlay()) h.tap(kEmptySpot);
+        for (int read = 0; read < 2 && overlay(); ++read) h.tap(kEmptySpot);  // the battle's pages
         EXPECT_FALSE(g->paused) << c.step;
         ASSERT_NE(winBattle(), nullptr) << c.step;
         EXPECT_EQ(page(), c.result) << c.step;
