@@ -75,8 +75,8 @@ TEST(Bot, AWayThroughAShotIsAHit) {
     EXPECT_EQ(Bot::danger(f, {500, 120}), 0);
 }
 
-// An enemy on her gun's row that her guns bring down before it reaches her is no danger; one
-// too tough for them, or one off her row, is.
+// An enemy on her gun's row that her guns bring down before it reaches her, trusted with half their
+// firepower, is no danger; one too tough for them, or one off her row, is.
 TEST(Bot, CountsOnShootingDownAWeakEnemyOnHerRow) {
     const Vec2 hero{200, 290};  // her gun fires at 320
     const struct {
@@ -86,11 +86,11 @@ TEST(Bot, CountsOnShootingDownAWeakEnemyOnHerRow) {
         float firepower;
         bool danger;
     } cases[] = {
-        {"weak, on her row", {600, 320}, 4, 8, false},
+        {"weak, on her row", {600, 320}, 2, 8, false},
         {"tough, on her row", {600, 320}, 400, 8, true},
         {"weak, but no guns", {600, 320}, 4, 0, true},
         {"weak, its body on her but its box above her gun", {600, 370}, 4, 8, true},
-        {"weak, still off screen", {1900, 320}, 4, 8, false},
+        {"weak, still off screen", {1900, 320}, 2, 8, false},
     };
     for (const auto& c : cases) {
         BotField f = fieldWithHeroAt(hero);
