@@ -16,8 +16,9 @@ constexpr int kSoldSlotsFrom = QM_MeiZi::kFirstSoldSlotTag - QM_MeiZi::kFirstSlo
 BotPurchase nextPurchase(const BotWallet& w) {
     const bool weaponOpen = w.weaponLevel < QM_MeiZi::kTopWeaponLevel;
     const int weaponPrice = weaponUpgradePrice(w.weaponLevel);
-    if (weaponOpen && weaponPrice <= kBombPrice && w.gold >= weaponPrice) return BotPurchase::Weapon;
-    if (w.bombs < kBotBombReserve && w.gold >= kBombPrice) return BotPurchase::Bomb;
+    if (weaponOpen && weaponPrice <= kBotCheapWeapon && w.gold >= weaponPrice) return BotPurchase::Weapon;
+    // Short of the reserve, the gold is kept for the next bomb.
+    if (w.bombs < kBotBombReserve) return w.gold >= kBombPrice ? BotPurchase::Bomb : BotPurchase::None;
     if (w.lifeSlots >= kSoldSlotsFrom && w.lifeSlots < QM_MeiZi::kLifeSlots && w.gold >= kLifeSlotPrice)
         return BotPurchase::LifeSlot;
     if (weaponOpen && w.gold >= weaponPrice) return BotPurchase::Weapon;
