@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/battle/QM_Game.h"
+#include "game/screens/QM_Cj.h"
 #include "game/screens/QM_Dragon.h"
 #include "game/screens/QM_Guanka.h"
 #include "game/screens/QM_MeiZi.h"
@@ -45,6 +46,8 @@ kite::Scene* makeScene(Screen s) {
             return QM_Game::scene();
         case Screen::Result:
             return QM_Result::scene();
+        case Screen::Cj:
+            return QM_Cj::scene();
         default:
             break;
     }

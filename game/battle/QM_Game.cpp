@@ -6,7 +6,9 @@
 #include "engine/scene/ColorLayer.h"
 #include "game/app/AppDelegate.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
+#include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 
 QM_Game::~QM_Game() {
@@ -21,19 +23,25 @@ void QM_Game::onEntryDone() {
     QM_Screen::onEntryDone();
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.addObserver(this, AppDelegate::kForegroundNote, [this] { comeToForeground(); });
-    if (app->teachIndex == 1) {
+    // A fresh install's first battle waits, frozen, under the tutorial's first two pages; the second
+    // page's touch lets it run.
+    if (app->teachIndex >= 0 && app->teachIndex < QM_Teach::kFirstResultPage) {
         pauseGame();
         paused = true;
-        // The tutorial overlay posts "reGame" when the player has read it; until it exists the
-        // battle waits frozen for that notice.
-        kite::log("QM_Teach is not in this build");
+        addChild(QM_Teach::createNode(), dialog_z::kDialog);
         notes.addObserver(this, note::kReGame, [this] { reGame(); });
+        if (app->teachIndex == 0)
+            notes.addObserver(this, note::kNextTeachPage, [this] {
+                kite::Director::shared().notifications().removeObserver(this, note::kNextTeachPage);
+                addChild(QM_Teach::createNode(), dialog_z::kDialog);
+            });
     }
 }
 
 void QM_Game::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.removeObserver(this, note::kReGame);
+    notes.removeObserver(this, note::kNextTeachPage);
     notes.removeObserver(this, AppDelegate::kForegroundNote);
     QM_App* app = QM_App::share();
     // A battle that replaces this one may already have put its own heroine in the record.

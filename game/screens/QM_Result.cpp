@@ -4,10 +4,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/ScreenFlow.h"
+#include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 
 using kite::Vec2;
@@ -15,7 +18,6 @@ using kite::Vec2;
 namespace {
 
 constexpr const char* kResultMusic = "sound/game_bg0.wav";
-constexpr int kTeachAtResult = 3;
 constexpr int kTipZ = 2000;
 
 }  // namespace
@@ -55,14 +57,40 @@ bool QM_Result::initRes() {
     const int reachedBefore = app->checkCjNum(0);
     app->dealCj();
     newAchievements = app->checkCjNum(0) - reachedBefore;
+    if (newAchievements > 0) showTip();
 
-    if (app->teachIndex == kTeachAtResult) {
-        addTeach();
-        kite::NotificationHub& notes = d.notifications();
-        notes.addObserver(this, note::kMeiZiCallback, [this] { resultMeiZi(nullptr); });
-        notes.addObserver(this, note::kDealTeach4, [this] { dealTeach4(nullptr); });
-    }
+    showTeach();
     return true;
+}
+
+// The tutorial's pages after the first battle: 2 and 3 on the next result, then 4, then 5, one on
+// each result after that. A page left unread comes again on the next result.
+void QM_Result::showTeach() {
+    kite::NotificationHub& notes = kite::Director::shared().notifications();
+    switch (QM_App::share()->teachIndex) {
+        case 2:  // page 3 follows on this screen
+            addTeach();
+            notes.addObserver(this, note::kNextTeachPage, [this] {
+                kite::Director::shared().notifications().removeObserver(this, note::kNextTeachPage);
+                showTeach();
+            });
+            break;
+        case 3:  // its touch leads to the level map
+            addTeach();
+            notes.addObserver(this, note::kMeiZiCallback, [this] { resultMeiZi(nullptr); });
+            notes.addObserver(this, note::kDealTeach4, [this] { dealTeach4(nullptr); });
+            break;
+        case 4:  // its touch leads to the heroine
+            notes.addObserver(this, note::kDealTeach4, [this] { dealTeach4(nullptr); });
+            notes.post(note::kDealTeach4);
+            break;
+        case 5:
+            notes.addObserver(this, note::kDealTeach5, [this] { dealTeach5(nullptr); });
+            notes.post(note::kDealTeach5);
+            break;
+        default:
+            break;
+    }
 }
 
 void QM_Result::buildTip() {
@@ -83,18 +111,30 @@ void QM_Result::buildTip() {
                               kite::Node::kNoTag, false);
 }
 
+// The tip is modal: the screen's own buttons under it wait until it is closed.
+void QM_Result::showTip() {
+    tipLayer->setVisible(true);
+    tipOpen = true;
+    setResultButtonsEnabled(false);
+}
+
 void QM_Result::closeTip(kite::Node*) {
     tipLayer->setVisible(false);
     tipOpen = false;
+    setResultButtonsEnabled(true);
+}
+
+void QM_Result::setResultButtonsEnabled(bool enabled) {
+    for (int tag : {kLevelsTag, kHeroineTag})
+        if (auto* button = dynamic_cast<kite::Menu*>(childByTag(tag))) button->setEnabled(enabled);
 }
 
 void QM_Result::openAchievements(kite::Node*) {
     flow::follow(flow::Trigger::cjFuc0);
 }
 
-// The overlay arrives with the tutorial; until then the step is told and the screen goes on.
 void QM_Result::addTeach() {
-    kite::log("QM_Teach is not in this build");
+    addChild(QM_Teach::createNode(), dialog_z::kDialog);
 }
 
 void QM_Result::resultMeiZi(kite::Node*) {
@@ -122,8 +162,8 @@ void QM_Result::dealTeach5(kite::Node*) {
 
 void QM_Result::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
-    for (const char* name :
-         {note::kMeiZiCallback, note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5})
+    for (const char* name : {note::kMeiZiCallback, note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,
+                             note::kNextTeachPage})
         notes.removeObserver(this, name);
     QM_Screen::onExit();
 }

@@ -30,7 +30,7 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
 
     kite::Size winSize;
     kite::Sprite* background = nullptr;
-    // The achievement tip: built hidden; it tells of achievements this battle reached.
+    // The achievement tip: built hidden, shown when this battle reached an achievement.
     kite::ColorLayer* tipLayer = nullptr;
     bool tipOpen = false;
     int newAchievements = 0;  // reached while this screen was built
@@ -48,7 +48,10 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
     friend QM_Result* screen::create<QM_Result>();
     QM_Result() = default;
     void buildTip();
+    void showTip();
     void closeTip(kite::Node* sender);
+    void setResultButtonsEnabled(bool enabled);
     void openAchievements(kite::Node* sender);
+    void showTeach();
     void addTeach();
 };

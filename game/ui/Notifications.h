@@ -14,4 +14,6 @@ constexpr const char* kMeiZiCallback = "MeiZi_callback";
 constexpr const char* kZhenRCallback = "ZhenR_callback";
 constexpr const char* kDealTeach4 = "dealTeach4";
 constexpr const char* kDealTeach5 = "dealTeach5";
+// A tutorial page was read and the next one follows on the same screen.
+constexpr const char* kNextTeachPage = "nextTeachPage";
 }  // namespace note

@@ -35,8 +35,9 @@ constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
 // her own box against rockets.
 constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
 // Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
-// she moves only on her own update: it trails her by up to two frames of a fast drag.
-constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 40, 150 + 80, 90 + 80};
+// she moves only on her own update: it trails her by up to two frames of a fast drag. Across a
+// volley's rows the margin stays small, or the free row between two rockets would look shut.
+constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 12, 150 + 80, 90 + 24};
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
@@ -100,6 +101,11 @@ Autoplay::Autoplay(Settings settings, GameKeyTarget& keys, Print print, std::fun
       bot_(settings.seed) {}
 
 bool Autoplay::start() {
+    if (settings_.campaign) {
+        screens_.reset();
+        stage_ = Stage::Between;
+        return true;
+    }
     enter();
     return stage_ != Stage::Done;
 }
@@ -113,19 +119,43 @@ void Autoplay::stickAxis(bool vertical, int value) {
 }
 
 void Autoplay::enter() {
-    fingerDown_ = false;
-    tapStep_ = 0;
-    lastSeen_.clear();
-    seen_ = {};
-    win_ = ended_ = false;
-    battleFrames_ = stageFrames_ = 0;
     if (!enterBattle(settings_.level)) {
         print_("autoplay: the battle on level " + std::to_string(settings_.level) + " could not be made");
         stage_ = Stage::Done;
         if (finished_) finished_();
         return;
     }
+    begin();
+}
+
+void Autoplay::begin() {
+    fingerDown_ = pageTouch_ = false;
+    tapStep_ = 0;
+    lastSeen_.clear();
+    seen_ = {};
+    win_ = ended_ = false;
+    battleFrames_ = stageFrames_ = 0;
     stage_ = Stage::Entering;
+}
+
+void Autoplay::between() {
+    if (!settings_.campaign) {
+        if (stageFrames_ >= kReadResult) enter();
+        return;
+    }
+    switch (screens_.step()) {
+        case AutoplayScreens::Step::Busy:
+            break;
+        case AutoplayScreens::Step::InBattle:
+            settings_.level = QM_App::share()->levelIndex + 1;
+            begin();
+            break;
+        case AutoplayScreens::Step::Stuck:
+            print_("autoplay: lost its way between battles on " + screens_.stuckOn());
+            stage_ = Stage::Done;
+            if (finished_) finished_();
+            break;
+    }
 }
 
 void Autoplay::beforeFrame(double seconds) {
@@ -157,6 +187,11 @@ void Autoplay::beforeFrame(double seconds) {
                 lift();
                 report(false, seen_, " (no end after the time cap)");
                 next();
+            } else if (pageTouch_ || AutoplayScreens::pageUp()) {
+                // The tutorial holds the battle frozen under its page until it is read.
+                lift();
+                pageTouch_ = !pageTouch_;
+                AutoplayScreens::touchPage(pageTouch_);
             } else {
                 fly(*game);
             }
@@ -182,7 +217,7 @@ void Autoplay::beforeFrame(double seconds) {
             }
             break;
         case Stage::Between:
-            if (stageFrames_ >= kReadResult) enter();
+            between();
             break;
         case Stage::Done:
             break;
@@ -197,13 +232,22 @@ void Autoplay::report(bool win, const Figures& f, const char* note) {
                   "autoplay: battle %d of %d: level %d %s, distance %d, coins %d, kills %d%s", played_,
                   settings_.battles, settings_.level, win ? "won" : "lost", f.distance, f.coins, f.kills,
                   note);
-    print_(line);
+    std::string text = line;
+    if (settings_.campaign) {
+        // What the gold has bought so far, as the character screen shows it.
+        const QM_App& record = *QM_App::share();
+        std::snprintf(line, sizeof line, "; gold %d, weapon level %d, bombs %d, life slots %d", record.gold,
+                      record.bulletLevel[0] + 1, record.fireCount, record.roleHp);
+        text += line;
+    }
+    print_(text);
 }
 
 void Autoplay::next() {
     stageFrames_ = 0;
     if (played_ < settings_.battles) {
         stage_ = Stage::Between;
+        screens_.reset();
         return;
     }
     stage_ = Stage::Done;
@@ -215,6 +259,20 @@ std::string Autoplay::summary() const {
         "autoplay: won " + std::to_string(won_) + " of " + std::to_string(played_) + " battles";
     if (played_ < settings_.battles)
         text += " (the run ended before the other " + std::to_string(settings_.battles - played_) + ")";
+    if (!settings_.campaign) return text;
+    const QM_App& record = *QM_App::share();
+    int completed = 0;
+    for (int i = 0; i < kLastLevel; ++i) completed += record.levelComplete[i];
+    std::string reached;
+    int count = 0;
+    for (int i = 0; i < QM_App::kAchievements; ++i)
+        if (record.achievementOpen[i]) {
+            reached += (count++ ? ", " : "") + std::to_string(i);
+        }
+    text += "; levels completed " + std::to_string(completed) + " of " + std::to_string(kLastLevel) +
+            "; gold " + std::to_string(record.gold) + "; achievements reached " + std::to_string(count) +
+            " of " + std::to_string(QM_App::kAchievements);
+    if (count > 0) text += " (" + reached + ")";
     return text;
 }
 

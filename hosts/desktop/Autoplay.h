@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/AutoplayScreens.h"
 #include "hosts/desktop/Bot.h"
 #include "hosts/desktop/GameKeys.h"
 
@@ -15,13 +16,18 @@ namespace host {
 // `wyrmwing --autoplay N`: the bot plays N battles, one after the other, through the touch path a
 // finger uses. It puts a finger down on the heroine and drags it (the battle's drag is relative),
 // lifts it to tap the bomb button, and never moves her or changes the record any other way.
-// After each battle it prints one line, and once the result screen has shown it enters the next
-// battle the way `--battle` does. It stands in front of the battle's keys, which it passes on.
+// After each battle it prints one line. On a campaign it goes on from the result screen as a
+// player would, by the screens' buttons (AutoplayScreens), to the next open level; otherwise it
+// enters the next battle of its one level the way `--battle` does. It stands in front of the
+// battle's keys, which it passes on.
 class Autoplay : public GameKeyTarget {
   public:
     struct Settings {
         int battles = 1;
         int level = 1;
+        // From the main menu through the screens, the level the map offers next; `level` is then
+        // that of the running battle.
+        bool campaign = false;
         uint32_t seed = 1;
         // A battle that has not ended after this much game time counts as lost.
         int64_t capFrames = 10 * 60 * 60;
@@ -42,7 +48,8 @@ class Autoplay : public GameKeyTarget {
 
     int played() const { return played_; }
     int won() const { return won_; }
-    // "autoplay: won W of N battles", saying so when the run ended before all were played.
+    // "autoplay: won W of N battles", saying so when the run ended before all were played; a
+    // campaign adds the levels completed, the gold and the achievements reached.
     std::string summary() const;
 
   private:
@@ -52,6 +59,8 @@ class Autoplay : public GameKeyTarget {
     };
 
     void enter();
+    void begin();
+    void between();
     void fly(QM_Game& game);
     BotField look(QM_Game& game);
     void report(bool win, const Figures& figures, const char* note);
@@ -79,6 +88,8 @@ class Autoplay : public GameKeyTarget {
     kite::Vec2 finger_, anchorFinger_, anchorHero_;
     int tapStep_ = 0;  // 1: lifted for the bomb; 2: down on the button
     kite::Vec2 tapAt_;
+    bool pageTouch_ = false;  // down on a page of the tutorial
+    AutoplayScreens screens_;
 };
 
 }  // namespace host

@@ -26,8 +26,17 @@ constexpr float kStep = 45;
 constexpr int kCrowd = 16;
 // No way is safe: every place meets a danger within about a third of a second.
 constexpr float kCornered = 0.5f;
+// Her shots leave from her nose, this far ahead of her centre: what is level with her or behind is
+// never shot down.
+constexpr float kNose = 40;
+// Her shots are counted on to hit only this far inside an enemy's box: one that grazes its edge
+// misses as often as not.
+constexpr float kGunInside = 20;
 // Her gun reaches this far ahead; enemies nearer than the muzzle are passed, not shot.
 constexpr float kMuzzle = 60;
+// Her guns are trusted with this share of their firepower before she stays in an enemy's way: a
+// shot misses now and then, and the special shot comes round late.
+constexpr float kFireTrust = 0.5f;
 // Items drift at about this speed when nothing else is known of them.
 constexpr float kItemDrift = 470;
 
@@ -59,19 +68,29 @@ Bot::Bot(uint32_t seed) : random_(seed) {}
 float Bot::danger(const BotField& field, Vec2 goal) {
     float harm = 0;
     const float reach = (goal - field.hero).length() / kSpeed;
+    const float gun = goal.y + kGunHeight;
+    auto onGunRow = [&](const BotField::Danger& d) {
+        return d.life > 0 && gun >= d.body.minY() + kGunInside && gun <= d.body.maxY() - kGunInside &&
+               d.body.minX() > goal.x + kNose;
+    };
     for (const BotField::Danger& d : field.dangers) {
         // An enemy on her gun's row once she is there is shot down before it comes, when its life
-        // is short enough; it starts to take hits when it comes on screen.
+        // is short enough; it starts to take hits when it comes on screen, and only once every
+        // enemy nearer to her on that row has fallen: those take the shots first.
         float shotDown = std::numeric_limits<float>::max();
-        const float gun = goal.y + kGunHeight;
-        if (d.life > 0 && field.firepower > 0 && gun >= d.body.minY() && gun <= d.body.maxY()) {
+        if (field.firepower > 0 && onGunRow(d)) {
+            int queued = 0;
+            for (const BotField::Danger& e : field.dangers)
+                if (onGunRow(e) && e.body.minX() <= d.body.minX()) queued += e.life;
             const float onScreen =
                 d.velocity.x < 0 ? std::max(0.f, (d.body.minX() - field.windowWidth) / -d.velocity.x) : 0;
-            shotDown = std::max(reach, onScreen) + d.life / field.firepower + kLookStep;
+            shotDown = std::max(reach, onScreen) + queued / (kFireTrust * field.firepower) + kLookStep;
         }
-        // The earliest hit counts; a close pass only when no hit follows it.
+        // The earliest hit counts; a close pass only when no hit follows it. Where she is now is
+        // the same for every way she could take, so the look starts a step ahead: from inside a
+        // danger's berth, the way out is the one that leaves it soonest.
         float near = 0;
-        for (int k = 0; k <= kLookSteps; ++k) {
+        for (int k = 1; k <= kLookSteps; ++k) {
             const float t = k * kLookStep;
             if (t > shotDown) break;
             const Vec2 p = along(field.hero, goal, t);
@@ -128,7 +147,7 @@ float Bot::preference(const BotField& field, Vec2 goal) const {
 bool Bot::crowded(const BotField& field, float bestDanger) const {
     int onScreen = 0;
     for (const BotField::Danger& d : field.dangers)
-        if (d.keepOut.minX() < field.windowWidth) ++onScreen;
+        if (d.keepOut.minX() < field.windowWidth && d.keepOut.maxX() > 0) ++onScreen;
     return onScreen >= kCrowd || bestDanger >= kCornered;
 }
 

@@ -115,8 +115,8 @@ const std::vector<Flag>& flags() {
              return {};
          }},
         {"--autoplay", "N",
-         "a bot plays N battles (on level 1, or --battle's) and prints a line for each; the menus come "
-         "later",
+         "a bot plays N battles from the main menu, by the screens' buttons, or all on --battle's level, "
+         "and prints a line for each",
          [](Options& o, const std::string& v) -> std::string {
              auto n = parseWholeNumber(v);
              if (!n || *n < 1 || *n > limits::kMaxAutoplayBattles)

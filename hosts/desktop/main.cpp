@@ -138,10 +138,11 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     if (gallery) {
         loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
     } else if (o.autoplay && status == 0) {
-        // Until the menus can be played, the bot flies level 1 unless --battle names another.
+        // From the main menu through the whole game, or every battle on the level --battle names.
         const Autoplay::Settings settings{
             .battles = *o.autoplay,
             .level = o.battle.value_or(kFirstLevel),
+            .campaign = !o.battle,
             .seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed,
         };
         autoplay.emplace(

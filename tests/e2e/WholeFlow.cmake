@@ -1,6 +1,7 @@
 # The whole way between battles, played headless as a player would: the daily reward, the character
-# screen, the level map, the briefing of level 1, a battle flown by scripted drags, the result, back
-# to the character screen, a weapon upgrade, the dragons and back, gold pack 0 bought from the shop,
+# screen, the level map, the briefing of level 1, a battle flown by scripted drags under the
+# tutorial's first two pages, the result with the next two, which lead to the level map, back to
+# the character screen, a weapon upgrade, the dragons and back, gold pack 0 bought from the shop,
 # and the music switched off in the settings; a restart keeps the music off.
 #
 # The script grows a tap at a time: each step plays the script so far from a fresh save, finds its
@@ -226,15 +227,30 @@ expect_screen(QM_Guanka)
 expect_drawn(gk_ui6.png)
 expect_drawn(enemy0_0.png)
 
-# The battle: the finger weaves the heroine up and down across the row of the coming waves until
-# the battle ends, won or lost, and the result shows.
+# The battle waits under the tutorial's first two pages, a touch each.
 set(step "the battle of level 1")
 tap(gk_ui7.png WAIT 3)
 expect_screen(QM_Game)
+expect_stored(game_teach_index 0)
+set(step "the tutorial's first page")
+tap(g_teach0.png WAIT 0.3)
+expect_stored(game_teach_index 1)
+set(step "the tutorial's second page")
+tap(g_teach1.png WAIT 0.3)
+expect_gone(g_teach1.png)
+expect_stored(game_teach_index 2)
+
+# One long touch weaves the heroine up and down across the row of the coming waves until the
+# battle ends, won or lost, and the result shows. It stays the battle's touch to the end, so the
+# result's tutorial page waits for a touch of its own.
+set(step "the battle flown")
+string(APPEND script "down 400 300\n")
 foreach(i RANGE 20)
-  string(APPEND script "drag 400 300 400 340 1\ndrag 400 340 400 300 1\n")
+  foreach(y 310 320 330 340 330 320 310 300)
+    string(APPEND script "move 400 ${y}\nwait 0.25\n")
+  endforeach()
 endforeach()
-string(APPEND script "wait 5\n")
+string(APPEND script "up 400 300\nwait 5\n")
 play(flow)
 expect_screen(QM_Result)
 expect_stored(info_total_game_count 1)
@@ -246,8 +262,18 @@ stored(won gk_complete0)
 expect_stored(gk_open1 "${won}")
 message(STATUS "whole flow: level 1 ${won} (1: won), ${coins} coins")
 
-set(step "from the result to the character screen")
-tap(result_btn1.png)
+# Two more pages over the result; the second leads to the level map, whose Back leads to the
+# character screen.
+set(step "the tutorial's page on the result")
+tap(g_teach2.png WAIT 0.3)
+expect_screen(QM_Result)
+expect_stored(game_teach_index 3)
+set(step "the tutorial's page to the level map")
+tap(g_teach3.png)
+expect_screen(QM_Guanka)
+expect_stored(game_teach_index 4)
+set(step "from the level map to the character screen")
+tap(back_btn.png)
 expect_screen(QM_MeiZi)
 expect_stored(data_bullet_lv0 0)
 

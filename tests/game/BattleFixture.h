@@ -8,12 +8,14 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/screens/QM_Teach.h"
 #include "game/state/Mission.h"
 #include "tests/game/GameFixture.h"
 
 // A battle on level N (1-20) of the generated content, started as the level map starts one: the
 // mission is written by setMission, then the scene is replaced with a new battle. By default the
-// start delay of the first battle is already behind the player; startFirstBattle() keeps it.
+// start delay of the first battle is already behind the player, and so is the tutorial;
+// startFirstBattle() keeps the delay.
 struct BattleFixture : GameFixture {
     using Prepare = std::function<void(QM_App&)>;
 
@@ -51,6 +53,7 @@ struct BattleFixture : GameFixture {
         QM_App& record = *QM_App::share();
         if (!setMission(record, level - 1)) return nullptr;
         if (delayDone) record.teach0Complete = true;
+        record.teachIndex = QM_Teach::kPageCount;  // and so is the tutorial, unless prepare says not
         if (prepare) prepare(record);
         h.director().replace(QM_Game::scene(), 0);
         // Up to the end of the entry, before the first update: tests count every update.

@@ -173,7 +173,7 @@ TEST_F(BattleSetup, TutorialFreezesUntilReGame) {
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->paused);
     EXPECT_FALSE(g->pauseLayer->isVisible());
-    EXPECT_TRUE(h.log.contains("QM_Teach is not in this build"));
+    EXPECT_NE(h.first<QM_Teach>(), nullptr);
     updates(50);
     EXPECT_EQ(g->moveDistance, 0);
     EXPECT_EQ(g->fireTick, 0);

@@ -11,6 +11,7 @@
 #include "game/battle/content/QM_Sp.h"
 #include "game/screens/QM_Guanka.h"
 #include "game/screens/QM_MeiZi.h"
+#include "game/screens/QM_Teach.h"
 #include "tests/game/BattleFixture.h"
 
 using kite::Vec2;
@@ -285,7 +286,8 @@ TEST_F(Guanka, StartFightsTheLevelTouched) {
     for (const auto& c : cases) {
         QM_Guanka* g = openMap([](QM_App& a) {
             std::fill(a.levelOpen, a.levelOpen + 20, true);
-            a.teach0Complete = true;  // no start delay: a boss comes at once
+            a.teach0Complete = true;              // no start delay: a boss comes at once
+            a.teachIndex = QM_Teach::kPageCount;  // nor a battle frozen under the tutorial
         });
         ASSERT_NE(g, nullptr);
         showLevel(g, c.index);

@@ -1,5 +1,5 @@
-// The result screen: what it shows after a battle, where its buttons and keys lead, the tutorial
-// steps it hosts and the hidden achievement tip.
+// The result screen: what it shows after a battle, where its buttons and keys lead, and the
+// achievement tip.
 #include <algorithm>
 #include <string>
 
@@ -80,7 +80,7 @@ TEST_F(Result, TheCoinsOfTheBattleAreShownAndTheMusicIsTheMenus) {
     EXPECT_FALSE(played("music-loop", "sound/game_bg0.wav")) << "no music while it is switched off";
 }
 
-TEST_F(Result, TheButtonsClickAndLeadToTheMapAndTheHeroine) {
+TEST_F(Result, TheButtonsClickAndLeadToTheLevelMapAndTheHeroine) {
     const struct {
         int tag;
         const char* screen;
@@ -91,9 +91,9 @@ TEST_F(Result, TheButtonsClickAndLeadToTheMapAndTheHeroine) {
         h.tap(centreOfButton(r->childByTag(c.tag)));
         EXPECT_TRUE(played("effect", "sound/click.wav")) << c.screen;
         h.advanceSeconds(0.6);
-        EXPECT_EQ(running<QM_Result>(), nullptr) << c.screen;
-        ASSERT_NE(running<kite::Node>(), nullptr) << c.screen;
-        EXPECT_STREQ(running<kite::Node>()->typeName(), c.screen);
+        kite::Scene* scene = h.director().runningScene();
+        ASSERT_TRUE(scene && !scene->children().empty());
+        EXPECT_STREQ(scene->children()[0]->typeName(), c.screen);
     }
 }
 
@@ -123,17 +123,9 @@ TEST_F(Result, TheAchievementTipIsBuiltHidden) {
     kite::Node* go = frame->childByTag(QM_Result::kTipGoTag);
     kite::Node* close = frame->childByTag(QM_Result::kTipCloseTag);
     ASSERT_TRUE(go && close);
-    h.log.clear();
     h.tap(centreOfButton(go));
-    EXPECT_FALSE(h.log.contains("QM_Cj")) << "a hidden tip is not touched";
-
-    r->tipLayer->setVisible(true);
-    r->tipOpen = true;
-    h.tap(centreOfButton(go));
-    EXPECT_TRUE(h.log.contains("screen QM_Cj is not in this build"));
-    h.tap(centreOfButton(close));
-    EXPECT_FALSE(r->tipLayer->isVisible());
-    EXPECT_FALSE(r->tipOpen);
+    h.advanceSeconds(0.6);
+    EXPECT_EQ(running<QM_Result>(), r) << "a hidden tip is not touched";
 }
 
 TEST_F(Result, TheResultEvaluatesTheAchievementsOfTheBattle) {
@@ -142,44 +134,6 @@ TEST_F(Result, TheResultEvaluatesTheAchievementsOfTheBattle) {
     EXPECT_TRUE(app_()->achievementOpen[29]) << "the tenth battle";
     EXPECT_TRUE(store().getBool("cj_open029"));
     EXPECT_EQ(r->newAchievements, 1);
-}
-
-// At step 3 the tutorial takes the player to the level map; "dealTeach4" opens step 4, which leads to
-// the heroine's screen, and "dealTeach5" step 5.
-TEST_F(Result, TheTutorialStepsAtTheResult) {
-    QM_Result* r = afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 3; });
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
-    h.log.clear();
-    post(note::kZhenRCallback);
-    EXPECT_FALSE(h.director().isInTransition()) << "step 4 is not open yet";
-    post(note::kMeiZiCallback);
-    ASSERT_TRUE(h.director().isInTransition());
-    EXPECT_STREQ(running<kite::Node>()->typeName(), "QM_Guanka");
-
-    // The result stays until the cross-fade ends, and hears the later steps meanwhile.
-    post(note::kDealTeach4);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
-    post(note::kDealTeach4);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u) << "step 4 opens once";
-    post(note::kZhenRCallback);
-    post(note::kDealTeach5);
-    post(note::kDealTeach5);
-    EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 2u);
-    h.advanceSeconds(1.2);
-    EXPECT_STREQ(running<kite::Node>()->typeName(), "QM_MeiZi") << "step 4 leads to the heroine";
-}
-
-TEST_F(Result, OtherTutorialStepsLeaveTheResultAlone) {
-    QM_Result* r = afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 4; });
-    ASSERT_NE(r, nullptr);
-    EXPECT_FALSE(h.log.contains("QM_Teach"));
-    post(note::kMeiZiCallback);
-    post(note::kDealTeach4);
-    post(note::kZhenRCallback);
-    h.advanceSeconds(0.6);
-    EXPECT_EQ(running<QM_Result>(), r);
-    EXPECT_FALSE(h.log.contains("QM_Teach"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/RefCounted.h"
+#include "hosts/desktop/AutoplayScreens.h"
 #include "hosts/desktop/BattleKeys.h"
 #include "tests/game/BattleFixture.h"
 
@@ -109,6 +110,33 @@ TEST_F(BotBattle, ABattleOverTheTimeCapIsLostAndTheNextBegins) {
     for (int i = 0; i < 100; ++i) frame(bot);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(lines.size(), 2u);
+}
+
+// From a fresh install's main menu the bot finds its way by the screens' buttons alone: it collects
+// the daily reward, spends the gold on the weapon, starts level 1 from the map, reads the two
+// pages that hold the first battle frozen, and flies it to the end.
+TEST_F(BotBattle, ACampaignGoesFromTheMainMenuThroughTheTutorialIntoTheFirstBattle) {
+    start();
+    Autoplay bot = make({.battles = 1, .campaign = true, .seed = 3});
+    ASSERT_TRUE(bot.start());
+    int i = 0;
+    for (; i < 3000 && !(game() && app_()->teachIndex == 2 && !AutoplayScreens::pageUp()); ++i) frame(bot);
+    ASSERT_NE(game(), nullptr) << "no battle after " << i << " frames";
+    EXPECT_EQ(store().getInt("get_reward_index"), 1) << "the daily reward was not collected";
+    EXPECT_EQ(store().getInt("game_teach_index"), 2) << "the battle's pages were not both read";
+    EXPECT_GT(store().getInt("data_bullet_lv0"), 0) << "nothing was spent on the weapon";
+    EXPECT_LT(store().getInt("info_total_gold"), 2300);
+    EXPECT_EQ(app_()->levelIndex, 0);
+    EXPECT_FALSE(game()->paused) << "the battle still waits for its page";
+
+    for (i = 0; i < 60 * 60 * 6 && !finished; ++i) frame(bot);
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex line(
+        R"(autoplay: battle 1 of 1: level 1 (won|lost), distance \d+, coins \d+, kills \d+; gold \d+, weapon level \d+, bombs \d+, life slots 2)");
+    EXPECT_TRUE(std::regex_match(lines[0], line)) << lines[0];
+    EXPECT_EQ(store().getInt("info_total_game_count"), 1);
+    EXPECT_NE(bot.summary().find("; levels completed "), std::string::npos) << bot.summary();
 }
 
 TEST_F(BotBattle, ALevelOffTheMapEndsTheRunAtOnce) {

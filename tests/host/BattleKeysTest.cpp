@@ -217,6 +217,7 @@ TEST_F(HostBattle, KeysDoNothingOffTheBattleOrDuringTheChangeOfScreen) {
 
     ASSERT_TRUE(setMission(*app_(), 0));
     app_()->teach0Complete = true;
+    app_()->teachIndex = QM_Teach::kPageCount;
     h.director().replace(QM_Game::scene(), 0.5f);
     press(GameKey::Pause);
     hold({GameKey::Right}, 10);

@@ -75,8 +75,8 @@ TEST(Bot, AWayThroughAShotIsAHit) {
     EXPECT_EQ(Bot::danger(f, {500, 120}), 0);
 }
 
-// An enemy on her gun's row that her guns bring down before it reaches her is no danger; one
-// too tough for them, or one off her row, is.
+// An enemy on her gun's row that her guns bring down before it reaches her, trusted with half their
+// firepower, is no danger; one too tough for them, or one off her row, is.
 TEST(Bot, CountsOnShootingDownAWeakEnemyOnHerRow) {
     const Vec2 hero{200, 290};  // her gun fires at 320
     const struct {
@@ -86,11 +86,11 @@ TEST(Bot, CountsOnShootingDownAWeakEnemyOnHerRow) {
         float firepower;
         bool danger;
     } cases[] = {
-        {"weak, on her row", {600, 320}, 4, 8, false},
+        {"weak, on her row", {600, 320}, 2, 8, false},
         {"tough, on her row", {600, 320}, 400, 8, true},
         {"weak, but no guns", {600, 320}, 4, 0, true},
         {"weak, its body on her but its box above her gun", {600, 370}, 4, 8, true},
-        {"weak, still off screen", {1900, 320}, 4, 8, false},
+        {"weak, still off screen", {1900, 320}, 2, 8, false},
     };
     for (const auto& c : cases) {
         BotField f = fieldWithHeroAt(hero);
@@ -99,6 +99,46 @@ TEST(Bot, CountsOnShootingDownAWeakEnemyOnHerRow) {
         if (c.enemy.x > 1067) f.dangers[0].velocity = {-1500, 0};
         EXPECT_EQ(Bot::danger(f, hero) > 0, c.danger) << c.what;
     }
+}
+
+// Her shots meet the nearest enemy on her row first: one behind another waits its turn, and what
+// is level with her or grazes the edge of her gun's row is never counted as shot down.
+TEST(Bot, CountsOnlyTheShotsThatReachAnEnemy) {
+    const Vec2 hero{200, 290};  // her gun fires at 320
+    // The tough ones hang where they cannot reach her within the look ahead: only the weak one
+    // can hurt her, and only when her shots do not bring it down first.
+    const struct {
+        const char* what;
+        std::vector<BotField::Danger> dangers;
+        bool danger;
+    } cases[] = {
+        {"weak and alone on her row", {bodyAt({700, 320}, {-600, 0}, 2)}, false},
+        {"weak, behind a tough one on her row",
+         {bodyAt({700, 320}, {-600, 0}, 2), bodyAt({640, 320}, {}, 400)},
+         true},
+        {"weak, in front of a tough one",
+         {bodyAt({700, 320}, {-600, 0}, 2), bodyAt({1000, 320}, {}, 400)},
+         false},
+        {"weak, but level with her", {bodyAt({230, 320}, {-400, 0}, 2)}, true},
+        {"weak, her gun at the edge of its box", {bodyAt({600, 345}, {-400, 0}, 2)}, true},
+    };
+    for (const auto& c : cases) {
+        BotField f = fieldWithHeroAt(hero);
+        f.dangers = c.dangers;
+        EXPECT_EQ(Bot::danger(f, hero) > 0, c.danger) << c.what;
+    }
+}
+
+// Already inside an enemy's berth, she takes the way out rather than the way through it: where
+// she is now counts for no way more than another.
+TEST(Bot, LeavesABerthSheIsAlreadyIn) {
+    const Vec2 hero{300, 300};
+    BotField f = fieldWithHeroAt(hero);
+    f.firepower = 0;
+    // An enemy just behind her, flying away to the left.
+    f.dangers = {bodyAt({230, 300}, {-320, 0}, 50)};
+    EXPECT_EQ(Bot::danger(f, {400, 300}), 0) << "ahead, away from it";
+    EXPECT_GT(Bot::danger(f, {200, 300}), 0.5) << "back into it";
 }
 
 TEST(Bot, LinesUpWithTheEnemyAheadOrAnItem) {
