@@ -360,10 +360,8 @@ void GlesRenderer::ensureFrameTarget(int width, int height) {
 // with a Java side that leaves its own, and a new context starts from the defaults.
 void GlesRenderer::submit() {
     const Frame& f = frame_;
-    if (options_.keepFrame)
-        ensureFrameTarget(f.width, f.height);
-    else
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (options_.keepFrame) ensureFrameTarget(f.width, f.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, options_.keepFrame ? frameBuffer_ : 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
