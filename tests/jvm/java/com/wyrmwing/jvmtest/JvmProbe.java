@@ -38,4 +38,18 @@ final class JvmProbe {
     static native int heardCount(String name);
 
     static native long heardOnThread(String name);
+
+    /** Makes an EGL pbuffer context current on this thread; "" or why it could not. */
+    static native String makeGlContext(int width, int height);
+
+    /** Destroys the context and makes a new one current; "" or why it could not. */
+    static native String recreateGlContext();
+
+    static native int glError();
+
+    /** The surface's pixels as 0xRRGGBB, rows from the top. */
+    static native int[] readPixels(int width, int height);
+
+    /** The daily dialog's collect button {x, y, width, height} in design points, or null. */
+    static native float[] collectButton();
 }
