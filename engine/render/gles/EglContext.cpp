@@ -109,7 +109,8 @@ bool EglContext::recreate(std::string& why) {
 EglContext::~EglContext() {
     if (display_ == EGL_NO_DISPLAY) return;
     destroyContext();
-    eglTerminate(display_);
+    // The display stays initialised: it is the process's own, a later context opens it again, and
+    // terminating it unloads a driver whose last allocations then read as leaks.
     eglReleaseThread();
 }
 
