@@ -16,7 +16,8 @@ void ActionRunner::add(Action* action, Node* target, bool paused) {
     assert(action && target);
     Entry* e = find(target);
     if (!e) {
-        order_.push_back(std::make_unique<Entry>(Entry{RefPtr<Node>(target), {}, {}, paused}));
+        if (!updating_ && holes_ > order_.size() / 2) compact();
+        order_.push_back(std::make_unique<Entry>(Entry{RefPtr<Node>(target), {}, {}, paused, order_.size()}));
         e = order_.back().get();
         entries_[target] = e;
     }
@@ -84,7 +85,9 @@ void ActionRunner::update(float dt) {
     ++updating_;
     // Actions added during the pass start stepping next frame.
     std::vector<Entry*> entries;
-    for (auto& e : order_) entries.push_back(e.get());
+    entries.reserve(order_.size());
+    for (auto& e : order_)
+        if (e) entries.push_back(e.get());
     for (Entry* e : entries) {
         if (e->paused) continue;
         size_t n = e->actions.size();
@@ -108,6 +111,7 @@ void ActionRunner::sweep() {
     ++updating_;
     std::vector<std::unique_ptr<Entry>> finished;
     for (auto& e : order_) {
+        if (!e) continue;
         for (size_t i = e->actions.size(); i-- > 0;)
             if (e->dead[i]) {
                 e->actions.erase(e->actions.begin() + static_cast<long>(i));
@@ -118,9 +122,15 @@ void ActionRunner::sweep() {
             finished.push_back(std::move(e));
         }
     }
-    std::erase(order_, nullptr);
+    compact();
     finished.clear();
     --updating_;
+}
+
+void ActionRunner::compact() {
+    std::erase(order_, nullptr);
+    for (size_t i = 0; i < order_.size(); ++i) order_[i]->slot = i;
+    holes_ = 0;
 }
 
 // Outside a pass only the entry that changed is swept: a battle stops hundreds of actions an update,
@@ -137,10 +147,9 @@ void ActionRunner::sweep(Entry* e) {
     std::unique_ptr<Entry> finished;
     if (e->actions.empty()) {
         entries_.erase(e->target.get());
-        const auto it =
-            std::find_if(order_.begin(), order_.end(), [e](const auto& entry) { return entry.get() == e; });
-        finished = std::move(*it);
-        order_.erase(it);
+        assert(order_[e->slot].get() == e);
+        finished = std::move(order_[e->slot]);
+        ++holes_;
     }
     dropped.clear();
     finished.reset();
@@ -149,10 +158,12 @@ void ActionRunner::sweep(Entry* e) {
 
 void ActionRunner::clear() {
     for (auto& e : order_)
-        for (size_t i = 0; i < e->actions.size(); ++i)
-            if (!e->dead[i]) e->actions[i]->stop();
+        if (e)
+            for (size_t i = 0; i < e->actions.size(); ++i)
+                if (!e->dead[i]) e->actions[i]->stop();
     std::vector<std::unique_ptr<Entry>> all = std::move(order_);
     order_.clear();
+    holes_ = 0;
     entries_.clear();
     ++updating_;
     all.clear();

@@ -32,14 +32,19 @@ class ActionRunner {
         std::vector<RefPtr<Action>> actions;
         std::vector<bool> dead;
         bool paused = false;
+        size_t slot = 0;  // its place in order_
     };
     Entry* find(Node* target) const;
     void sweep();
     void sweep(Entry* e);
+    // Closes the holes finished entries left in order_ and renumbers the slots.
+    void compact();
 
     // Targets in the order they first got an action. Entries stay put while the pass runs, so the
-    // pass walks plain pointers to them; they are freed only by a sweep.
+    // pass walks plain pointers to them; they are freed only by a sweep, which leaves a hole (null)
+    // in their slot until the next compaction.
     std::vector<std::unique_ptr<Entry>> order_;
+    size_t holes_ = 0;
     std::unordered_map<Node*, Entry*> entries_;  // the same entries by target
     int updating_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 
 namespace kite {
@@ -22,11 +23,17 @@ App* App::shared() {
     return current;
 }
 
+// Players expect silence once they leave: the music holds where it is and the effects are cut.
 void App::onBackground() {
-    Director::shared().stopAnimation();
+    Director& d = Director::shared();
+    d.stopAnimation();
+    d.audio().pauseMusic();
+    d.audio().stopEffects();
 }
 void App::onForeground() {
-    Director::shared().startAnimation();
+    Director& d = Director::shared();
+    d.startAnimation();
+    d.audio().resumeMusic();
 }
 
 bool App::run() {

@@ -10,7 +10,8 @@ class App {
 
     // Sets the engine up and runs the first scene; false stops the start-up.
     virtual bool onLaunch() = 0;
-    // The app went to the background: the frame loop stops (audio is left alone).
+    // The app went to the background: the frame loop stops, the music pauses and the effects are
+    // cut. Back in the foreground the frame loop and the paused music carry on.
     virtual void onBackground();
     virtual void onForeground();
 

@@ -66,6 +66,17 @@ void Node::removeChild(Node* child, bool cleanup) {
     detachChild(child, cleanup, true);
 }
 
+void Node::removeChildren(const std::vector<RefPtr<Node>>& doomed, bool cleanup) {
+    bool any = false;
+    for (const RefPtr<Node>& child : doomed) {
+        if (!child || child->parent_ != this) continue;
+        detachChild(child.get(), cleanup, false);  // the caller's reference keeps it alive
+        any = true;
+    }
+    // Every child still listed whose parent is no longer this one was detached above.
+    if (any) std::erase_if(children_, [this](Node* c) { return c->parent_ != this; });
+}
+
 void Node::removeChildByTag(int tag, bool cleanup) {
     // No child with the tag is a question answered, not a null handed in.
     if (Node* child = childByTag(tag)) removeChild(child, cleanup);

@@ -35,6 +35,9 @@ class Node : public RefCounted {
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
+    // Removes many children at once, as removeChild would one by one, but in one pass over the
+    // children (a battle drops hundreds of shots an update). Nodes that are not children are skipped.
+    void removeChildren(const std::vector<RefPtr<Node>>& doomed, bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     Node* childByTag(int tag) const;
     const std::vector<Node*>& children() const { return children_; }

@@ -15,12 +15,8 @@ bool AppDelegate::onLaunch() {
     return true;
 }
 
-// Audio keeps playing in the background: only the frame loop stops.
-void AppDelegate::onBackground() {
-    kite::Director::shared().stopAnimation();
-}
+// The engine's own handling restarts the frames and the music; the battle hears of the return.
 void AppDelegate::onForeground() {
-    kite::Director& d = kite::Director::shared();
-    d.startAnimation();
-    d.notifications().post(kForegroundNote);
+    kite::App::onForeground();
+    kite::Director::shared().notifications().post(kForegroundNote);
 }

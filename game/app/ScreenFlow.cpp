@@ -3,6 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/battle/QM_Game.h"
+#include "game/screens/QM_Dragon.h"
+#include "game/screens/QM_Guanka.h"
+#include "game/screens/QM_MeiZi.h"
 #include "game/screens/QM_Menu.h"
 #include "game/screens/QM_Result.h"
 
@@ -32,6 +35,12 @@ kite::Scene* makeScene(Screen s) {
     switch (s) {
         case Screen::Menu:
             return QM_Menu::scene();
+        case Screen::MeiZi:
+            return QM_MeiZi::scene();
+        case Screen::Dragon:
+            return QM_Dragon::scene();
+        case Screen::Guanka:
+            return QM_Guanka::scene();
         case Screen::Game:
             return QM_Game::scene();
         case Screen::Result:

@@ -38,6 +38,7 @@ void QM_Game::onExit() {
     QM_App* app = QM_App::share();
     // A battle that replaces this one may already have put its own heroine in the record.
     if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->clearBattleNodes();
+    animationCache.stopUsing();
     QM_Screen::onExit();
 }
 

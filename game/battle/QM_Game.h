@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "game/ui/AnimationLoader.h"
 #include "game/ui/QM_Screen.h"
 
 namespace kite {
@@ -201,6 +202,9 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
   private:
     friend QM_Game* screen::create<QM_Game>();
     QM_Game() = default;
+
+    // Every hit flash, shot and blast of this battle shares one animation per kind.
+    animations::Cache animationCache;
 
     // Set-up, in initRes's order.
     void resetCounters();

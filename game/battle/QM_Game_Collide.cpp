@@ -129,9 +129,21 @@ bool QM_Game::enemyPass() {
     const kite::Rect body = battle_rules::bodyBox(hp);
     const kite::Rect ram = battle_rules::ramBox(hp, hero->contentSize());
     const auto enemies = snapshot<QM_Sp>(enemyLayer);
-    std::vector<kite::RefPtr<QM_Bullet>> shots;
-    for (auto& bullet : snapshot<QM_Bullet>(bulletBatch))
-        if (bullet->kind <= kLastFriendlyKind) shots.push_back(std::move(bullet));
+    // No shot moves during the pass: each one's rule and box are looked up once, not per enemy.
+    struct Shot {
+        kite::RefPtr<QM_Bullet> bullet;
+        const ShotHit* hit;
+        kite::Rect box;
+    };
+    std::vector<Shot> shots;
+    for (auto& bullet : snapshot<QM_Bullet>(bulletBatch)) {
+        if (bullet->kind > kLastFriendlyKind) continue;
+        const ShotHit* hit = battle_rules::shotHit(bullet->kind);
+        if (!hit) continue;
+        const kite::Rect box =
+            hit->box == ShotBox::beam ? battle_rules::beamBox(bullet->position()) : bullet->boundingBox();
+        shots.push_back({std::move(bullet), hit, box});
+    }
 
     for (const auto& ref : enemies) {
         QM_Sp* enemy = ref.get();
@@ -155,20 +167,15 @@ bool QM_Game::enemyPass() {
         }
 
         if (enemy->position().x >= winSize.width) continue;
-        for (const auto& shot : shots) {
+        for (const Shot& shot : shots) {
             if (!enemy->isVisible()) break;
-            QM_Bullet* bullet = shot.get();
-            if (!bullet->isVisible()) continue;
-            const ShotHit* hit = battle_rules::shotHit(bullet->kind);
-            if (!hit) continue;
-            const kite::Rect box =
-                hit->box == ShotBox::beam ? battle_rules::beamBox(bullet->position()) : bullet->boundingBox();
-            if (!box.intersects(enemy->hitRect)) continue;
-            if (hit->oncePerSerial) {
+            QM_Bullet* bullet = shot.bullet.get();
+            if (!bullet->isVisible() || !shot.box.intersects(enemy->hitRect)) continue;
+            if (shot.hit->oncePerSerial) {
                 if (enemy->lastHitSerial == bullet->serial) continue;
                 enemy->lastHitSerial = bullet->serial;
             }
-            hitEnemy(enemy, bullet, *hit);
+            hitEnemy(enemy, bullet, *shot.hit);
         }
     }
     sweep::removeHidden(enemyLayer);

@@ -37,6 +37,7 @@ bool QM_Game::initRes() {
     kite::Director& d = kite::Director::shared();
     QM_App* app = QM_App::share();
     resetCounters();
+    animationCache.use();
 
     winSize = d.winSize();
     setKeypadEnabled(true);

@@ -11,10 +11,7 @@ void removeHidden(kite::Node* parent) {
     std::vector<kite::RefPtr<kite::Node>> hidden;
     for (kite::Node* child : parent->children())
         if (!child->isVisible()) hidden.emplace_back(child);
-    for (const kite::RefPtr<kite::Node>& child : hidden) {
-        child->stopAllActions();
-        parent->removeChild(child.get(), true);
-    }
+    parent->removeChildren(hidden, true);
 }
 
 }  // namespace sweep

@@ -27,12 +27,14 @@ QM_App::QM_App() {
     rewardIndex = 0;
     firstDay = true;
 
-    // The Java side's preference wins at every start; the settings' saved switches are not read.
+    // With sound off on the device the game stays silent; with it on, the switches the player last
+    // chose in the settings decide (a player who switched the music off expects it to stay off).
     bool sound = true;
     if (kite::JavaSide* java = kite::javaSide())
         if (auto answer = java->getSoundSet()) sound = *answer;
     kite::log("getSoundSet = %d", sound ? 1 : 0);
     soundOn = musicOn = sound;
+    if (sound) loadSoundSwitches();
 
     doLeft = loadPending = menuMusicPending = gamePx = true;
 

@@ -168,4 +168,6 @@ class QM_App : public kite::RefCounted {
     QM_App();
     void loadField(saved::Field field);
     void loadPetLists();
+    // The music and sound switches as the player last left them, where the store holds them.
+    void loadSoundSwitches();
 };

@@ -163,6 +163,15 @@ void QM_App::loadPetLists() {
             (this->*pets.list).push_back(std::to_string(s->getInt(saved::keyOf(pets.key, i))));
 }
 
+// Runs while the record is made, before any save exists on a first start: no store, or a switch never
+// touched, leaves the Java side's preference.
+void QM_App::loadSoundSwitches() {
+    const kite::KeyValueStore* s = kite::Director::shared().store();
+    if (!s) return;
+    for (saved::Field id : {saved::Field::musicOn, saved::Field::soundOn})
+        if (s->has(saved::keyOf(saved::of(id), 0))) loadField(id);
+}
+
 void QM_App::loadGame() {
     for (saved::Field id : saved::LOAD_ORDER) {
         loadField(id);

@@ -65,7 +65,8 @@ enum class Field : unsigned char {
     teachIndex,
     firstFx,
     lastDate,
-    // Written by their own code only and never read back.
+    // Written by their own code only and never loaded with the progress (the sound switches are read
+    // back at start-up, while the record is made).
     teach0Complete,
     musicOn,
     soundOn,

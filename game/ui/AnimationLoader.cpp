@@ -10,6 +10,8 @@
 namespace animations {
 namespace {
 
+Cache* inUse = nullptr;
+
 kite::SpriteFrame* fromImage(const char* name) {
     kite::log("NULL");
     kite::Director& d = kite::Director::shared();
@@ -20,9 +22,7 @@ kite::SpriteFrame* fromImage(const char* name) {
     return frame;
 }
 
-}  // namespace
-
-kite::Animation* load(const char* prefix, int count, float delay, MissingFrame missing) {
+kite::Animation* build(const char* prefix, int count, float delay, MissingFrame missing) {
     kite::FrameStore& store = kite::Director::shared().frames();
     std::vector<kite::SpriteFrame*> frames;
     for (int i = 0; i < count; ++i) {
@@ -37,6 +37,25 @@ kite::Animation* load(const char* prefix, int count, float delay, MissingFrame m
         frames.push_back(frame);
     }
     return kite::Animation::create(frames, delay);
+}
+
+}  // namespace
+
+kite::Animation* load(const char* prefix, int count, float delay, MissingFrame missing) {
+    if (!inUse) return build(prefix, count, delay, missing);
+    for (const Cache::Entry& e : inUse->entries_)
+        if (e.count == count && e.delay == delay && e.prefix == prefix) return e.animation.get();
+    inUse->entries_.push_back(
+        {prefix, count, delay, kite::RefPtr<kite::Animation>(build(prefix, count, delay, missing))});
+    return inUse->entries_.back().animation.get();
+}
+
+void Cache::use() {
+    inUse = this;
+}
+
+void Cache::stopUsing() {
+    if (inUse == this) inUse = nullptr;
 }
 
 }  // namespace animations

@@ -23,14 +23,24 @@ bool bsp_touch::contains(kite::Node* button, kite::Vec2 point) {
     return button->boundingBox().contains(local);
 }
 
+namespace {
+
+bool press(QM_Bsp* b, kite::Vec2 point) {
+    if (!b || !b->isVisible() || !bsp_touch::contains(b, point)) return false;
+    b->pressed = true;
+    b->setColor({150, 150, 150});
+    return true;
+}
+
+}  // namespace
+
 void bsp_touch::began(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point) {
-    for (int tag : tags) {
-        QM_Bsp* b = button(dialog, tag);
-        if (b && b->isVisible() && contains(b, point)) {
-            b->pressed = true;
-            b->setColor({150, 150, 150});
-        }
-    }
+    for (int tag : tags) press(button(dialog, tag), point);
+}
+
+void bsp_touch::beganFirst(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point) {
+    for (int tag : tags)
+        if (press(button(dialog, tag), point)) return;
 }
 
 void bsp_touch::release(QM_Bsp* button) {

@@ -28,6 +28,8 @@ class QM_Bsp : public kite::Sprite {
 // touch either way.
 namespace bsp_touch {
 void began(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point);
+// Presses only the first visible button, in the order given, under the finger.
+void beganFirst(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point);
 // Calls action(tag) for each button released where it was pressed.
 template <class Action>
 void ended(kite::Node* dialog, std::initializer_list<int> tags, kite::Vec2 point, Action action);

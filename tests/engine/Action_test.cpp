@@ -174,4 +174,69 @@ TEST_F(ActionTest, StopByTagLeavesTheOthers) {
     EXPECT_EQ(node->runningActionCount(), 1u);
 }
 
+// Stopping actions outside the pass leaves holes in the runner's order; whatever order nodes stop and
+// start in, every node that still has an action keeps stepping, and each stopped one is let go.
+TEST_F(ActionTest, NodesStoppedAndStartedOutsideThePassKeepTheRestStepping) {
+    constexpr int kNodes = 12;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kNodes; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(RepeatForever::create(MoveBy::create(0.1f, {10, 0})));
+        nodes.push_back(n);
+    }
+    // Stop every other one, then start two newcomers (which may close the holes), then stop more.
+    for (int i = 0; i < kNodes; i += 2) nodes[i]->stopAllActions();
+    for (int i = 0; i < 2; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(RepeatForever::create(MoveBy::create(0.1f, {10, 0})));
+        nodes.push_back(n);
+    }
+    nodes[1]->stopAllActions();
+    nodes[kNodes - 1]->stopAllActions();
+    h.advanceFrames(1);
+    nodes[3]->stopAllActions();
+    nodes[kNodes]->stopAllActions();
+
+    std::vector<float> before;
+    for (Node* n : nodes) before.push_back(n->position().x);
+    h.advanceFrames(6);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const bool stopped = (i < kNodes && i % 2 == 0) || i == 1 || i == 3 || i == kNodes - 1 || i == kNodes;
+        EXPECT_EQ(nodes[i]->runningActionCount(), stopped ? 0u : 1u) << "node " << i;
+        if (stopped)
+            EXPECT_EQ(nodes[i]->position().x, before[i]) << "node " << i << " moved after it was stopped";
+        else
+            EXPECT_GT(nodes[i]->position().x, before[i]) << "node " << i << " stopped stepping";
+    }
+    EXPECT_EQ(h.director().actions().targetCount(), 4u);
+}
+
+// Many children removed in one go behave as if removed one by one: each leaves its parent, its
+// actions stop, the others stay in order, and a node that is not a child is left alone.
+TEST_F(ActionTest, RemovingManyChildrenAtOnceDetachesEachAndKeepsTheRest) {
+    std::vector<Node*> kids;
+    for (int i = 0; i < 6; ++i) {
+        Node* n = Node::create();
+        n->setTag(i);
+        scene->addChild(n);
+        n->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
+        kids.push_back(n);
+    }
+    Node* stranger = Node::create();
+    node->addChild(stranger);
+    std::vector<RefPtr<Node>> doomed{RefPtr<Node>(kids[1]), RefPtr<Node>(kids[4]), RefPtr<Node>(stranger),
+                                     RefPtr<Node>(kids[1])};
+    scene->removeChildren(doomed, true);
+    std::vector<int> left;
+    for (Node* c : scene->children()) left.push_back(c->tag());
+    EXPECT_EQ(left, (std::vector<int>{Node::kNoTag, 0, 2, 3, 5})) << "the first child is the fixture's node";
+    EXPECT_EQ(kids[1]->parent(), nullptr);
+    EXPECT_EQ(kids[4]->parent(), nullptr);
+    EXPECT_EQ(kids[1]->runningActionCount(), 0u);
+    EXPECT_EQ(stranger->parent(), node);
+    EXPECT_EQ(kids[0]->runningActionCount(), 1u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/screens/QM_MeiZi.h"
 #include "tests/game/BattleFixture.h"
 
 namespace {
@@ -90,15 +91,20 @@ TEST_F(BattlePause, PauseDuringDeathShowsTheDeadPicture) {
     EXPECT_FALSE(dead->isVisible());
 }
 
-// Leaving goes to the character screen; while this build has none, the battle stays paused.
-TEST_F(BattlePause, LeaveLogsAndStaysWithoutTheCharacterScreen) {
+// Leaving goes to the character screen; the abandoned battle credits and saves nothing.
+TEST_F(BattlePause, LeaveGoesToTheCharacterScreenAndSavesNothing) {
     QM_Game* g = startBattle(1);
+    ASSERT_NE(g, nullptr);
+    const int gold = store().getInt("info_total_gold");
+    const int games = store().getInt("info_total_game_count");
+    g->battleGold = 40;
     h.tap(pauseButton(*g));
     h.tap(leaveButton(*g));
-    h.advanceFrames(2);
-    EXPECT_TRUE(h.log.contains("screen QM_MeiZi is not in this build"));
-    EXPECT_EQ(game(), g);
-    EXPECT_TRUE(g->paused);
+    h.advanceSeconds(0.6);
+    EXPECT_EQ(game(), nullptr);
+    EXPECT_NE(h.first<QM_MeiZi>(), nullptr);
+    EXPECT_EQ(store().getInt("info_total_gold"), gold);
+    EXPECT_EQ(store().getInt("info_total_game_count"), games);
 }
 
 // Back in the foreground, a running battle waits in its pause menu; any other state is left alone.

@@ -5,6 +5,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/ui/AnimationLoader.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
 
@@ -322,6 +323,26 @@ TEST_F(EnemyTest, HitFlashesPlayOnceOnTheEnemy) {
         h.advanceSeconds(0.25);  // four frames of 0.05 s, then it is gone
         EXPECT_EQ(sp->children().size(), before) << k;
     }
+}
+
+// A busy battle shows dozens of flashes an update: it builds each animation once and shares it, and
+// once it has ended nothing is held for it any more.
+TEST_F(EnemyTest, ABattleBuildsEachAnimationOnceAndStopsSharingWhenItEnds) {
+    ASSERT_NE(g, nullptr);
+    using animations::MissingFrame;
+    kite::Animation* first = animations::load("efx_hit0_", 4, 0.05f, MissingFrame::Fail);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(animations::load("efx_hit0_", 4, 0.05f, MissingFrame::Fail), first);
+    EXPECT_NE(animations::load("efx_hit0_", 4, 0.1f, MissingFrame::Fail), first)
+        << "another pace is another animation";
+    EXPECT_NE(animations::load("efx_hit1_", 4, 0.05f, MissingFrame::Fail), first);
+
+    h.director().replace(kite::Scene::create(), 0);
+    h.advanceFrames(3);
+    ASSERT_EQ(game(), nullptr);
+    kite::Animation* after = animations::load("efx_hit0_", 4, 0.05f, MissingFrame::Fail);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(animations::load("efx_hit0_", 4, 0.05f, MissingFrame::Fail), after) << "no battle, no sharing";
 }
 
 }  // namespace

@@ -80,23 +80,20 @@ TEST_F(Result, TheCoinsOfTheBattleAreShownAndTheMusicIsTheMenus) {
     EXPECT_FALSE(played("music-loop", "sound/game_bg0.wav")) << "no music while it is switched off";
 }
 
-// The level map and the heroine's screen arrive later: until then a button clicks, says so, and
-// the result stays.
-TEST_F(Result, TheButtonsClickAndAskForTheirScreens) {
+TEST_F(Result, TheButtonsClickAndLeadToTheMapAndTheHeroine) {
     const struct {
         int tag;
         const char* screen;
-    } cases[] = {{QM_Result::kLevelsTag, "screen QM_Guanka is not in this build"},
-                 {QM_Result::kHeroineTag, "screen QM_MeiZi is not in this build"}};
+    } cases[] = {{QM_Result::kLevelsTag, "QM_Guanka"}, {QM_Result::kHeroineTag, "QM_MeiZi"}};
     for (const auto& c : cases) {
         QM_Result* r = afterBattle(1, 0, false);
         ASSERT_NE(r, nullptr);
-        h.log.clear();
         h.tap(centreOfButton(r->childByTag(c.tag)));
         EXPECT_TRUE(played("effect", "sound/click.wav")) << c.screen;
-        EXPECT_TRUE(h.log.contains(c.screen));
         h.advanceSeconds(0.6);
-        EXPECT_EQ(running<QM_Result>(), r);
+        EXPECT_EQ(running<QM_Result>(), nullptr) << c.screen;
+        ASSERT_NE(running<kite::Node>(), nullptr) << c.screen;
+        EXPECT_STREQ(running<kite::Node>()->typeName(), c.screen);
     }
 }
 
@@ -155,28 +152,33 @@ TEST_F(Result, TheTutorialStepsAtTheResult) {
     EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
     h.log.clear();
     post(note::kZhenRCallback);
-    EXPECT_FALSE(h.log.contains("QM_MeiZi")) << "step 4 is not open yet";
+    EXPECT_FALSE(h.director().isInTransition()) << "step 4 is not open yet";
     post(note::kMeiZiCallback);
-    EXPECT_TRUE(h.log.contains("screen QM_Guanka is not in this build"));
+    ASSERT_TRUE(h.director().isInTransition());
+    EXPECT_STREQ(running<kite::Node>()->typeName(), "QM_Guanka");
 
+    // The result stays until the cross-fade ends, and hears the later steps meanwhile.
     post(note::kDealTeach4);
     EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u);
     post(note::kDealTeach4);
     EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 1u) << "step 4 opens once";
     post(note::kZhenRCallback);
-    EXPECT_TRUE(h.log.contains("screen QM_MeiZi is not in this build"));
     post(note::kDealTeach5);
     post(note::kDealTeach5);
     EXPECT_EQ(h.log.count("QM_Teach is not in this build"), 2u);
+    h.advanceSeconds(1.2);
+    EXPECT_STREQ(running<kite::Node>()->typeName(), "QM_MeiZi") << "step 4 leads to the heroine";
 }
 
 TEST_F(Result, OtherTutorialStepsLeaveTheResultAlone) {
-    ASSERT_NE(afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 4; }), nullptr);
+    QM_Result* r = afterBattle(1, 0, false, [](QM_App& a) { a.teachIndex = 4; });
+    ASSERT_NE(r, nullptr);
     EXPECT_FALSE(h.log.contains("QM_Teach"));
-    h.log.clear();
     post(note::kMeiZiCallback);
     post(note::kDealTeach4);
-    EXPECT_FALSE(h.log.contains("QM_Guanka"));
+    post(note::kZhenRCallback);
+    h.advanceSeconds(0.6);
+    EXPECT_EQ(running<QM_Result>(), r);
     EXPECT_FALSE(h.log.contains("QM_Teach"));
 }
 

@@ -18,8 +18,11 @@
 #include "engine/platform/JavaSide.h"
 #include "engine/render/gles/EglContext.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/screens/QM_Eday.h"
+#include "game/screens/QM_Gold.h"
 #include "game/state/QM_App.h"
+#include "game/ui/DialogZ.h"
 
 namespace {
 
@@ -49,6 +52,12 @@ std::string text(JNIEnv* env, jstring s) {
 std::map<std::string, Heard>& heard() {
     static std::map<std::string, Heard> notes;
     return notes;
+}
+
+// The gold shop the test opened on the running screen (it stays there, emptied, once closed).
+QM_Gold*& openShop() {
+    static QM_Gold* shop = nullptr;
+    return shop;
 }
 
 Listener* listener() {
@@ -202,6 +211,45 @@ JNIEXPORT jfloatArray JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_collectButton(J
     jfloatArray out = env->NewFloatArray(4);
     if (out) env->SetFloatArrayRegion(out, 0, 4, box);
     return out;
+}
+
+// Opens the gold shop over the running screen, as the character screen does.
+JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_openGoldShop(JNIEnv*, jclass) {
+    kite::Scene* scene = kite::Director::shared().runningScene();
+    if (!scene || scene->children().empty()) return JNI_FALSE;
+    QM_Gold* shop = QM_Gold::createNode();
+    if (!shop) return JNI_FALSE;
+    scene->children().front()->addChild(shop, dialog_z::kDialog);
+    openShop() = shop;
+    return JNI_TRUE;
+}
+
+// The middle of the open shop's button, in the surface's pixels (origin top left), where a finger
+// would press it; null when there is no such button.
+JNIEXPORT jfloatArray JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_goldShopButton(JNIEnv* env, jclass,
+                                                                                jint tag) {
+    kite::Node* button = openShop() ? openShop()->childByTag(tag) : nullptr;
+    if (!button) return nullptr;
+    const kite::Director& d = kite::Director::shared();
+    const kite::Size size = button->contentSize();
+    const kite::Vec2 point = button->convertToWorld({size.width / 2, size.height / 2});
+    const kite::Rect vp = d.viewport();
+    const float scale = vp.size.width / d.designSize().width;
+    const jfloat pixel[2] = {vp.origin.x + point.x * scale,
+                             vp.origin.y + (d.designSize().height - point.y) * scale};
+    jfloatArray out = env->NewFloatArray(2);
+    if (out) env->SetFloatArrayRegion(out, 0, 2, pixel);
+    return out;
+}
+
+JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_gold(JNIEnv*, jclass) {
+    return QM_App::share()->gold;
+}
+
+// What the save store holds under the key (0 when there is no store).
+JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_savedInt(JNIEnv* env, jclass, jstring key) {
+    kite::KeyValueStore* store = kite::Director::shared().store();
+    return store ? store->getInt(text(env, key)) : 0;
 }
 
 }  // extern "C"

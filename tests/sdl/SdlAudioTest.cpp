@@ -69,6 +69,55 @@ TEST_F(SdlAudioTest, EffectsAndMusicPlayOnTheDummyDevice) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// The background holds the music where it is and cuts the effects; only held music carries on.
+TEST_F(SdlAudioTest, PausedMusicResumesAndStoppedMusicStaysStopped) {
+    LogCapture log;
+    SdlAudio audio(resolver());
+    ASSERT_TRUE(audio.isOpen());
+    audio.playMusic("theme.wav", true);
+    audio.playEffect("click.wav");
+    ASSERT_GE(Mix_Playing(-1), 1);
+
+    audio.pauseMusic();
+    audio.stopEffects();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    audio.resumeMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(audio.musicName(), "theme.wav");
+
+    audio.stopMusic(false);
+    audio.pauseMusic();
+    audio.resumeMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "stopped music came back";
+
+    // New music after a pause plays at once, and is not held by the old pause.
+    audio.playMusic("theme.wav", true);
+    audio.pauseMusic();
+    audio.playMusic("battle.wav", true);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SdlAudioTest, VolumesScaleTheMixerWithinItsRange) {
+    SdlAudio audio(resolver());
+    ASSERT_TRUE(audio.isOpen());
+    const struct {
+        float asked;
+        int mixer;
+    } cases[] = {
+        {1, MIX_MAX_VOLUME}, {0.5f, MIX_MAX_VOLUME / 2}, {0, 0}, {-2, 0}, {7, MIX_MAX_VOLUME}, {NAN, 0}};
+    for (const auto& c : cases) {
+        audio.setMusicVolume(c.asked);
+        audio.setEffectsVolume(c.asked);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer) << c.asked;
+        for (int channel : {0, 15})
+            EXPECT_EQ(Mix_Volume(channel, -1), c.mixer) << c.asked << " channel " << channel;
+    }
+}
+
 TEST_F(SdlAudioTest, AMissingSoundIsReportedOnceByName) {
     std::ofstream(dir.file("broken.wav")) << "RIFF but not really";
     LogCapture log;
@@ -96,6 +145,11 @@ TEST_F(SdlAudioTest, WithoutADeviceItSaysSoOnceAndStaysSilent) {
         audio.preloadEffect("click.wav");
         audio.playEffect("click.wav");
         audio.playMusic("theme.wav", true);
+        audio.pauseMusic();
+        audio.resumeMusic();
+        audio.stopEffects();
+        audio.setMusicVolume(0.5f);
+        audio.setEffectsVolume(0.5f);
         audio.stopMusic(true);
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(audio.musicName(), "");

@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@
 
 namespace kite {
 class KeyValueStore;
+
+// A recorded sound request as a failing expectation shows it.
+inline void PrintTo(const RecordingAudio::Call& call, std::ostream* out) {
+    *out << '{' << call.op << (call.name.empty() ? "" : " ") << call.name << '}';
+}
 }  // namespace kite
 
 namespace kite::testkit {

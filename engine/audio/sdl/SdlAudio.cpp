@@ -68,6 +68,10 @@ void SdlAudio::playEffect(const std::string& name) {
     if (Mix_Chunk* chunk = effect(name)) Mix_PlayChannel(-1, chunk, 0);
 }
 
+void SdlAudio::stopEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
 void SdlAudio::playMusic(const std::string& name, bool loop) {
     if (!open_) return;
     Mix_HaltMusic();
@@ -96,6 +100,23 @@ void SdlAudio::stopMusic(bool release) {
         music_.reset();
         musicName_.clear();
     }
+}
+
+void SdlAudio::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic() {
+    // Halted music stays halted: only a paused track carries on.
+    if (open_ && Mix_PausedMusic()) Mix_ResumeMusic();
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+    if (open_) Mix_VolumeMusic(static_cast<int>(clampVolume(volume) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    if (open_) Mix_Volume(-1, static_cast<int>(clampVolume(volume) * MIX_MAX_VOLUME + 0.5f));
 }
 
 }  // namespace kite

@@ -35,8 +35,13 @@ class SdlAudio : public Audio {
 
     void preloadEffect(const std::string& name) override;
     void playEffect(const std::string& name) override;
+    void stopEffects() override;
     void playMusic(const std::string& name, bool loop) override;
     void stopMusic(bool release) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
 
   private:
     struct FreeChunk {

@@ -12,6 +12,7 @@
 #include "engine/render/gles/GlesRenderer.h"
 #include "game/app/GameRuntime.h"
 #include "game/app/jni/JniJavaSide.h"
+#include "game/app/jni/JniJavaSound.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     }
     java = side.release();
     kite::setJavaSide(java);
+    playSoundThroughJava(*java);
     kite::setLogSink([side = java](std::string_view line) { side->forwardLog(line); });
     return JNI_VERSION_1_4;
 }

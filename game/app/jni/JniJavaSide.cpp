@@ -109,19 +109,21 @@ std::optional<bool> JniJavaSide::getSoundSet() {
 
 bool JniJavaSide::doPay(int pack) {
     JNIEnv* env = this->env();
-    jmethodID method = env ? staticMethod(env, "doPay", "(I)V") : nullptr;
-    if (!method) return false;
-    env->CallStaticVoidMethod(bridge_, method, static_cast<jint>(pack));
-    clearThrown(env, "doPay");
-    return true;
+    const jvalue args[] = {{.i = static_cast<jint>(pack)}};
+    return env && callVoid(env, "doPay", "(I)V", args);
 }
 
 bool JniJavaSide::keyExit() {
     JNIEnv* env = this->env();
-    jmethodID method = env ? staticMethod(env, "keyExit", "()V") : nullptr;
+    const jvalue none[1] = {};
+    return env && callVoid(env, "keyExit", "()V", none);
+}
+
+bool JniJavaSide::callVoid(JNIEnv* env, const char* name, const char* signature, const jvalue* args) const {
+    jmethodID method = staticMethod(env, name, signature);
     if (!method) return false;
-    env->CallStaticVoidMethod(bridge_, method);
-    clearThrown(env, "keyExit");
+    env->CallStaticVoidMethodA(bridge_, method, args);
+    clearThrown(env, name);
     return true;
 }
 

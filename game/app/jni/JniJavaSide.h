@@ -36,6 +36,10 @@ class JniJavaSide : public kite::JavaSide {
     jstring newString(JNIEnv* env, std::string_view utf8) const;
     std::string utf8(JNIEnv* env, jstring text) const;
 
+    // Calls GameBridge's static void method with the arguments (as many as the signature takes).
+    // What it throws is cleared and logged. False when this Java side has no such method.
+    bool callVoid(JNIEnv* env, const char* name, const char* signature, const jvalue* args) const;
+
     // Clears a pending Java exception and describes it; empty when none was pending.
     std::string takeThrown(JNIEnv* env) const;
     // Clears a pending Java exception and logs it as thrown by the named GameBridge method.

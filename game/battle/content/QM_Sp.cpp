@@ -1,8 +1,8 @@
 #include "game/battle/content/QM_Sp.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
@@ -140,12 +140,16 @@ void QM_Sp::drift() {
 }
 
 void QM_Sp::addHitEfx(int k) {
-    if (k < 0 || k > 2) return;
-    char frame[32], prefix[32];
-    std::snprintf(frame, sizeof frame, "efx_hit%d_0.png", k);
-    std::snprintf(prefix, sizeof prefix, "efx_hit%d_", k);
-    kite::Sprite* flash = kite::Sprite::createWithFrameName(frame);
-    kite::Animation* animation = loadAct(prefix, 4, 0.05f);
+    // Names, not formats: a busy battle shows dozens of flashes an update.
+    struct Flash {
+        const char* frame;
+        const char* prefix;
+    };
+    static constexpr Flash HIT_FLASHES[] = {
+        {"efx_hit0_0.png", "efx_hit0_"}, {"efx_hit1_0.png", "efx_hit1_"}, {"efx_hit2_0.png", "efx_hit2_"}};
+    if (k < 0 || k >= static_cast<int>(std::size(HIT_FLASHES))) return;
+    kite::Sprite* flash = kite::Sprite::createWithFrameName(HIT_FLASHES[k].frame);
+    kite::Animation* animation = loadAct(HIT_FLASHES[k].prefix, 4, 0.05f);
     if (!flash || !animation) return;
     const kite::Size size = contentSize();
     flash->setPosition(size.width / 2, size.height / 2);

@@ -2,7 +2,7 @@ package com.wyrmwing;
 
 /**
  * A Java side that declares the game's native methods and nothing else: no getSoundSet, doPay,
- * keyExit or log. The game must run on with its defaults.
+ * keyExit, log or sound methods. The game must run on with its defaults, silent.
  */
 public final class GameBridge {
     private GameBridge() {}

@@ -6,13 +6,17 @@ import static com.wyrmwing.jvmtest.Checks.passed;
 import com.wyrmwing.GameBridge;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 
 /**
- * The game against a Java side without getSoundSet, doPay, keyExit and log. The game itself runs in
+ * The game against a Java side without getSoundSet, doPay, keyExit, log and the sound methods. The game itself runs in
  * a child JVM so that its log, which has nowhere to go but standard error, can be read here.
  * Arguments: the path of libwyrmwing, of the test probe, and the content root.
  */
 public final class BareDriver {
+    private static final List<String> SOUND_REQUESTS = List.of("preloadEffect", "playEffect", "stopEffects",
+            "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "setMusicVolume", "setEffectsVolume");
+
     private BareDriver() {}
 
     public static void main(String[] args) throws Exception {
@@ -31,6 +35,7 @@ public final class BareDriver {
             check(output.contains("getSoundSet = 1"), "no \"getSoundSet = 1\" line on standard error");
             check(output.contains("Android- KeyBackClicked!"), "no \"Android- KeyBackClicked!\" line on standard error");
             check(!output.contains("NoSuchMethodError"), "a missing method's lookup error escaped");
+            check(!output.contains(" threw "), "a call to the Java side threw");
             System.out.print(output);
             passed("log lines went to standard error without GameBridge.log");
         } catch (Checks.Failure failure) {
@@ -56,6 +61,14 @@ public final class BareDriver {
             Checks.frames(60);
             GameBridge.nativeKeyBack();
             Checks.frames(60);
+            // The sound methods are missing too: the menu music, every other request, the background
+            // and the way back pass in silence.
+            for (String op : SOUND_REQUESTS)
+                check(SoundProbe.request(op, "sound/click.wav", true, 0.5f), "the audio has no " + op);
+            SoundProbe.burst("sound/mon_die.wav", 200);
+            GameBridge.nativePause();
+            GameBridge.nativeResume();
+            Checks.frames(10);
             check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
             System.out.println("ok: the game ran without the Java side's methods");
             ok = true;

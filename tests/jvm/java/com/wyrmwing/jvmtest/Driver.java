@@ -81,6 +81,7 @@ public final class Driver {
         passed("the main menu ran throughout");
 
         paymentAnswersFollowTheNewGlThread();
+        theShopsPaymentGoesOutThroughDoPayAndTheGoldIsSaved();
     }
 
     private void launches(String content, Path scratch) {
@@ -267,6 +268,50 @@ public final class Driver {
         checkEqual(oldGl, JvmProbe.heardOnThread("Fuc0"), "the thread Fuc0 was heard on after the first took over");
         check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
         passed("payment answers reached whichever thread the last renderer init ran on");
+    }
+
+    /**
+     * A payment service as the app's would be: it takes the pack on the game's thread and answers
+     * later from a thread of its own, through the real entry point.
+     */
+    private void theShopsPaymentGoesOutThroughDoPayAndTheGoldIsSaved() throws InterruptedException {
+        List<Long> answeredFrom = Collections.synchronizedList(new ArrayList<>());
+        packs.clear();
+        GameBridge.paymentService = pack -> {
+            packs.add(pack);
+            Thread answer = new Thread(() -> {
+                answeredFrom.add(JvmProbe.threadToken());
+                GameBridge.nativePaySucceeded();
+            }, "wyrmwing-test-payment");
+            answer.setDaemon(true);
+            answer.start();
+        };
+        long game = JvmProbe.threadToken();
+        int gold = JvmProbe.gold();
+        check(JvmProbe.openGoldShop(), "the gold shop could not be opened");
+        float[] pack = JvmProbe.goldShopButton(203);
+        check(pack != null, "the gold shop has no pack 3");
+        GameBridge.nativeTouchDown(pack[0], pack[1]);
+        GameBridge.nativeTouchUp(pack[0], pack[1]);
+        check(packs.equals(List.of(3)), "the payment service got packs " + packs + ", not [3]");
+
+        Checks.waitUntil(() -> JvmProbe.pendingMainThreadWork() > 0, "no answer from the payment service's thread");
+        check(answeredFrom.size() == 1 && answeredFrom.get(0) != game, "the answer came from the game's thread");
+        checkEqual(gold, JvmProbe.gold(), "gold before the next frame");
+        Checks.frames(3);
+        checkEqual(gold + 23000, JvmProbe.gold(), "gold after the answer to pack 3");
+        checkEqual(gold + 23000, JvmProbe.savedInt("info_total_gold"), "gold in the store after the answer");
+        checkEqual(1, count("QM_Gold::BuyGoldY"), "\"QM_Gold::BuyGoldY\" lines");
+
+        float[] close = JvmProbe.goldShopButton(100);
+        check(close != null, "the gold shop has no close button");
+        GameBridge.nativeTouchDown(close[0], close[1]);
+        GameBridge.nativeTouchUp(close[0], close[1]);
+        Checks.frames(3);
+        check(JvmProbe.goldShopButton(203) == null, "the gold shop is still open after its close button");
+        checkEqual(gold + 23000, JvmProbe.savedInt("info_total_gold"), "gold in the store after closing the shop");
+        GameBridge.paymentService = packs::add;
+        passed("a pack of the gold shop went out through GameBridge.doPay and its gold reached the store");
     }
 
     private static <T> T onThread(ExecutorService thread, Callable<T> work) throws InterruptedException {

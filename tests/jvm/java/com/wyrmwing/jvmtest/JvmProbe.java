@@ -52,4 +52,15 @@ final class JvmProbe {
 
     /** The daily dialog's collect button {x, y, width, height} in design points, or null. */
     static native float[] collectButton();
+
+    /** Opens the gold shop over the running screen, as the character screen does. */
+    static native boolean openGoldShop();
+
+    /** The middle of the open shop's button of that tag, in the surface's pixels; null if none. */
+    static native float[] goldShopButton(int tag);
+
+    static native int gold();
+
+    /** What the save store holds under the key. */
+    static native int savedInt(String key);
 }

@@ -5,8 +5,8 @@ package com.wyrmwing;
  *
  * <p>The activity loads the library ({@code System.loadLibrary("wyrmwing")}), sets the fields below
  * and drives the game through the native methods from its GL thread. The library calls back the
- * static methods {@code getSoundSet}, {@code doPay}, {@code keyExit} and {@code log} on that same
- * thread.
+ * static methods {@code getSoundSet}, {@code doPay}, {@code keyExit}, {@code log} and the sound
+ * methods on that same thread.
  */
 public final class GameBridge {
     /**
@@ -23,6 +23,35 @@ public final class GameBridge {
         void line(String text);
     }
 
+    /**
+     * Plays the game's sound. Names are content names ("sound/click.wav"), inside the content pack's
+     * "hd" folder; volumes run from 0 to 1. {@code PlatformSound} is the app's, on the platform's
+     * sound pool and media player.
+     */
+    public interface Sound {
+        void preloadEffect(String name);
+
+        void playEffect(String name);
+
+        /** Cuts every effect that is playing. */
+        void stopEffects();
+
+        /** Replaces whatever music plays. */
+        void playMusic(String name, boolean loop);
+
+        /** Release: the track is not wanted again soon, so its player can go. */
+        void stopMusic(boolean release);
+
+        void pauseMusic();
+
+        /** Carries on with paused music; stopped music stays stopped. */
+        void resumeMusic();
+
+        void setMusicVolume(float volume);
+
+        void setEffectsVolume(float volume);
+    }
+
     /** The player's sound preference, read once when the game starts: music and effects together. */
     public static volatile boolean soundOn = true;
 
@@ -34,6 +63,9 @@ public final class GameBridge {
 
     /** Where the game's log lines go (logcat, say); with none, standard error. */
     public static volatile LogListener logListener;
+
+    /** What plays the game's sound; with none, the game is silent. */
+    public static volatile Sound sound;
 
     private GameBridge() {}
 
@@ -64,6 +96,51 @@ public final class GameBridge {
         LogListener listener = logListener;
         if (listener != null) listener.line(text);
         else System.err.println(text);
+    }
+
+    static void preloadEffect(String name) {
+        Sound s = sound;
+        if (s != null) s.preloadEffect(name);
+    }
+
+    static void playEffect(String name) {
+        Sound s = sound;
+        if (s != null) s.playEffect(name);
+    }
+
+    static void stopEffects() {
+        Sound s = sound;
+        if (s != null) s.stopEffects();
+    }
+
+    static void playMusic(String name, boolean loop) {
+        Sound s = sound;
+        if (s != null) s.playMusic(name, loop);
+    }
+
+    static void stopMusic(boolean release) {
+        Sound s = sound;
+        if (s != null) s.stopMusic(release);
+    }
+
+    static void pauseMusic() {
+        Sound s = sound;
+        if (s != null) s.pauseMusic();
+    }
+
+    static void resumeMusic() {
+        Sound s = sound;
+        if (s != null) s.resumeMusic();
+    }
+
+    static void setMusicVolume(float volume) {
+        Sound s = sound;
+        if (s != null) s.setMusicVolume(volume);
+    }
+
+    static void setEffectsVolume(float volume) {
+        Sound s = sound;
+        if (s != null) s.setEffectsVolume(volume);
     }
 
     // The game. Call these on the GL thread, except the two payment answers, which any thread may give.
@@ -106,7 +183,7 @@ public final class GameBridge {
 
     public static native void nativeKeyMenu();
 
-    /** The app went to the background: the game's frames stop until nativeResume. */
+    /** The app went to the background: the game's frames stop and its sound pauses until nativeResume. */
     public static native void nativePause();
 
     public static native void nativeResume();
