@@ -2,6 +2,9 @@
 // backend through the scene graph and the director, against the same 500 quads handed straight to
 // SDL_RenderGeometry in the same run. Reports frames per second for both and the ratio of their
 // frame times (goal ≤ 1.25).
+// Then the same scene through the director on the GL ES backend (EGL; Mesa's llvmpipe without a
+// GPU) against the SDL software backend, in one run: frame times and their ratio (goal: GL ES at
+// least 3 × faster with LP_NUM_THREADS=1). Run it once with LP_NUM_THREADS=1 and once without.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -14,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "engine/core/Director.h"
+#include "engine/render/gles/EglContext.h"
+#include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -208,5 +215,81 @@ void BM_Drawing(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_Drawing, EngineScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Drawing, DirectQuads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The 500 sprites on their own texture for one backend, drawn as the director draws a scene.
+class SceneOn {
+  public:
+    SceneOn(Renderer& renderer, const std::string& picture) : renderer_(renderer) {
+        Texture* texture = Texture::createFromFile("ball.png", picture, {kSide, kSide});
+        renderer.loadTexture(*texture);
+        SpriteFrame* frame = SpriteFrame::createWhole("ball.png", texture);
+        scene_ = Scene::create();
+        for (const Placement& p : placements(true)) {
+            Sprite* s = Sprite::createWithFrame(frame);
+            s->setPosition(p.x, p.y);
+            s->setRotation(p.rotation);
+            s->setScale(p.scaleX, p.scaleY);
+            s->setColor({p.tint.r, p.tint.g, p.tint.b});
+            s->setOpacity(p.tint.a);
+            scene_->addChild(s);
+        }
+        AutoreleasePool::shared().drain();
+    }
+    void draw() {
+        renderer_.beginFrame({kWidth, kHeight}, {0, 0, kWidth, kHeight}, {kWidth, kHeight});
+        DrawContext ctx{renderer_, 1.f};
+        scene_->visit(ctx, Affine{});
+        renderer_.endFrame();
+    }
+
+  private:
+    Renderer& renderer_;
+    RefPtr<Scene> scene_;
+};
+
+// The GL ES backend and the SDL software backend draw the same 500 turned sprites, frame by frame
+// in one loop. A GL frame counts until the driver has finished it.
+void BM_GlesVsSoftware(benchmark::State& state) {
+    Workspace work;
+    std::string why;
+    auto context = EglContext::create(1, 1, why);
+    if (!context) {
+        state.SkipWithError(("no EGL context: " + why).c_str());
+        return;
+    }
+    auto gles = GlesRenderer::create({.keepFrame = true});
+    auto software = SdlRenderer::createOffscreen(kWidth, kHeight);
+    if (!gles || !software) {
+        state.SkipWithError("no GL ES or no software renderer");
+        return;
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "all"));
+    {
+        SceneOn onGles(*gles, work.picture()), onSoftware(*software, work.picture());
+        onGles.draw();
+        glFinish();
+        Clock::duration glesTime{}, softwareTime{};
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            onGles.draw();
+            glFinish();
+            const auto t1 = Clock::now();
+            onSoftware.draw();
+            const auto t2 = Clock::now();
+            glesTime += t1 - t0, softwareTime += t2 - t1;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["gles_ms"] = 1000 * seconds(glesTime) / frames;
+        state.counters["software_ms"] = 1000 * seconds(softwareTime) / frames;
+        state.counters["speedup"] = seconds(softwareTime) / seconds(glesTime);
+    }
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_GlesVsSoftware)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

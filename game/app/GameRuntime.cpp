@@ -65,6 +65,14 @@ void rendererInit(int width, int height) {
     app->run();
 }
 
+void surfaceChanged(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        kite::log("surface of %d x %d ignored", width, height);
+        return;
+    }
+    director().setWindowPixels({static_cast<float>(width), static_cast<float>(height)});
+}
+
 bool isLaunched() {
     return kite::App::shared() && kite::App::shared()->isLaunched();
 }

@@ -15,6 +15,8 @@ bool setSaveDirectory(const std::string& directory);
 // later call means the graphics context was lost: every texture is reloaded and
 // "event_come_to_foreground" is posted, and nothing else changes.
 void rendererInit(int width, int height);
+// The surface has this size now (a turn, a split screen): the letterbox follows it.
+void surfaceChanged(int width, int height);
 bool isLaunched();
 
 // The payment service's answers, from any thread: "Fuc0" / "Fuc1" reach the observers on the main

@@ -102,6 +102,14 @@ const std::vector<Flag>& flags() {
              o.sound = v == "on";
              return {};
          }},
+        {"--renderer", "gles|sdl",
+         "what draws: gles (OpenGL ES; headless on EGL, no display needed) or sdl (SDL's own "
+         "renderer); default gles, falling back to sdl where no GL ES context can be made",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v != "gles" && v != "sdl") return "needs gles or sdl, got " + quoted(v);
+             o.renderer = v == "gles" ? RendererChoice::Gles : RendererChoice::Sdl;
+             return {};
+         }},
         {"--pay", "approve|decline|none", "how the simulated payment service answers (default approve)",
          [](Options& o, const std::string& v) -> std::string {
              if (v == "approve")

@@ -9,6 +9,9 @@ namespace host {
 // How the simulated payment service answers a purchase.
 enum class PayAnswer { Approve, Decline, None };
 
+// Which backend draws: GL ES where a context can be had (the default), else SDL's own renderer.
+enum class RendererChoice { Auto, Gles, Sdl };
+
 // Everything the command line can ask of the program.
 struct Options {
     bool headless = false;
@@ -22,6 +25,7 @@ struct Options {
     std::optional<int> autoplay;  // battles for the bot to play
     std::optional<int> battle;    // a level (1-20) to fly at once, skipping the menus
     bool gallery = false;
+    RendererChoice renderer = RendererChoice::Auto;
     bool help = false;
 
     bool operator==(const Options&) const = default;

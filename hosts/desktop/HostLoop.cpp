@@ -8,8 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "hosts/desktop/Cli.h"
+#include "hosts/desktop/Screen.h"
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/VirtualClock.h"
@@ -35,8 +35,8 @@ kite::Vec2 mouseToPixels(kite::Vec2 mouse, kite::Size windowSize, kite::Size out
             mouse.y * outputPixels.height / windowSize.height};
 }
 
-HostLoop::HostLoop(Settings settings, kite::SdlRenderer& renderer, VirtualClock& clock)
-    : settings_(settings), renderer_(renderer), clock_(clock) {
+HostLoop::HostLoop(Settings settings, Screen& screen, VirtualClock& clock)
+    : settings_(settings), screen_(screen), clock_(clock) {
     // Controllers plugged in already are announced as added by the first events.
     if (settings_.window && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         kite::log("host: no controllers: %s", SDL_GetError());
@@ -103,10 +103,10 @@ void HostLoop::close() {
 
 kite::Vec2 HostLoop::designPoint(int x, int y) const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(renderer_.window(), &w, &h);
+    SDL_GetWindowSize(screen_.window(), &w, &h);
     const kite::Vec2 pixel =
         mouseToPixels({static_cast<float>(x), static_cast<float>(y)},
-                      {static_cast<float>(w), static_cast<float>(h)}, renderer_.outputSize());
+                      {static_cast<float>(w), static_cast<float>(h)}, screen_.outputSize());
     return kite::Director::shared().windowToDesign(pixel);
 }
 
@@ -124,7 +124,10 @@ void HostLoop::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                director.setWindowPixels(renderer_.outputSize());
+                director.setWindowPixels(screen_.outputSize());
+                screen_.exposed();
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                screen_.exposed();
             } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
                 minimised_ = true;
                 if (app) app->onBackground();

@@ -13,13 +13,10 @@
 union SDL_Event;
 struct _SDL_GameController;
 
-namespace kite {
-class SdlRenderer;
-}
-
 namespace host {
 
 class ScriptRunner;
+class Screen;
 class VirtualClock;
 
 enum class ArrowKey { Left, Right, Up, Down };
@@ -38,7 +35,7 @@ class HostLoop {
         std::optional<double> speed;  // headless without it runs as fast as it can
     };
 
-    HostLoop(Settings settings, kite::SdlRenderer& renderer, VirtualClock& clock);
+    HostLoop(Settings settings, Screen& screen, VirtualClock& clock);
 
     // Plays the script too (not owned).
     void setScript(ScriptRunner* script) { script_ = script; }
@@ -67,7 +64,7 @@ class HostLoop {
     void pace();
 
     Settings settings_;
-    kite::SdlRenderer& renderer_;
+    Screen& screen_;
     VirtualClock& clock_;
     ScriptRunner* script_ = nullptr;
     std::function<void(ArrowKey)> arrows_;

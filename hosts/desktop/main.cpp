@@ -15,7 +15,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/JavaSide.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
 #include "hosts/desktop/Autoplay.h"
@@ -30,6 +29,7 @@
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/LogBook.h"
 #include "hosts/desktop/PathCheck.h"
+#include "hosts/desktop/Screen.h"
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/SimulatedJavaSide.h"
 #include "hosts/desktop/StopSignals.h"
@@ -100,15 +100,11 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     director.files().setRoot(contentRoot);
     director.files().setSearchPaths({"hd"});
 
-    std::unique_ptr<kite::SdlRenderer> renderer =
-        o.headless ? kite::SdlRenderer::createOffscreen(kWidth, kHeight)
-                   : kite::SdlRenderer::createWindow("Wyrmwing", kWidth, kHeight);
-    if (!renderer)
-        return o.headless ? fail(1, "cannot make the offscreen surface")
-                          : fail(2, "cannot open a window: " + std::string(SDL_GetError()) +
-                                        ". --headless needs none.");
-    director.setRenderer(renderer.get());
-    director.setWindowPixels(renderer->outputSize());
+    std::string why;
+    std::unique_ptr<Screen> screen = Screen::open(o.renderer, o.headless, kWidth, kHeight, why);
+    if (!screen) return fail(o.headless ? 1 : 2, why);
+    director.setRenderer(&screen->renderer());
+    director.setWindowPixels(screen->outputSize());
 
     kite::SdlAudio audio(director.files());
     director.setAudio(&audio);
@@ -116,7 +112,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
 
     VirtualClock clock;
-    HostLoop loop({.window = !o.headless, .frameLimit = o.frames, .speed = o.speed}, *renderer, clock);
+    HostLoop loop({.window = !o.headless, .frameLimit = o.frames, .speed = o.speed}, *screen, clock);
     SimulatedJavaSide java(o.sound, o.pay, clock, [&loop] { loop.requestQuit(); });
     kite::setJavaSide(&java);
 
@@ -158,7 +154,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         loop.setGameKeys(&battleKeys);
     }
 
-    DirectorTarget target(*renderer, log, gallery ? nullptr : &battleKeys);
+    DirectorTarget target(screen->renderer(), log, gallery ? nullptr : &battleKeys);
     std::optional<ScriptRunner> runner;
     if (!o.script.empty()) {
         runner.emplace(script.commands, o.script, target, kFrameSeconds);

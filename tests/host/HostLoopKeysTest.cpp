@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/sdl/SdlRenderer.h"
 #include "hosts/desktop/HostLoop.h"
+#include "hosts/desktop/Screen.h"
 #include "hosts/desktop/VirtualClock.h"
 #include "tests/support/Harness.h"
 
@@ -52,10 +52,11 @@ void pushButton(SDL_GameControllerButton button, bool down) {
 
 TEST(HostLoopKeys, KeysSticksAndButtonsReachTheBattleBeforeTheirFrame) {
     kite::testkit::Harness h;
-    auto renderer = kite::SdlRenderer::createWindow("Wyrmwing keys", 1067, 640);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    std::string why;
+    auto screen = Screen::open(RendererChoice::Sdl, false, 1067, 640, why);
+    ASSERT_NE(screen, nullptr) << why;
     VirtualClock clock;
-    HostLoop loop({.window = true, .frameLimit = 1}, *renderer, clock);
+    HostLoop loop({.window = true, .frameLimit = 1}, *screen, clock);
     RecordingKeys keys;
     loop.setGameKeys(&keys);
     SDL_PumpEvents();

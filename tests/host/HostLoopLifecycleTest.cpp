@@ -2,11 +2,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/App.h"
-#include "engine/render/sdl/SdlRenderer.h"
 #include "hosts/desktop/HostLoop.h"
+#include "hosts/desktop/Screen.h"
 #include "hosts/desktop/VirtualClock.h"
 #include "tests/support/Harness.h"
 
@@ -49,10 +50,11 @@ TEST(HostLoopLifecycle, MinimisingPausesTheMusicAndCutsTheEffectsUntilRestored) 
     kite::testkit::Harness h;
     QuietApp app;
     ASSERT_TRUE(app.run());
-    auto renderer = kite::SdlRenderer::createWindow("Wyrmwing lifecycle", 1067, 640);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    std::string why;
+    auto screen = Screen::open(RendererChoice::Sdl, false, 1067, 640, why);
+    ASSERT_NE(screen, nullptr) << why;
     VirtualClock clock;
-    HostLoop loop({.window = true, .frameLimit = 2}, *renderer, clock);
+    HostLoop loop({.window = true, .frameLimit = 2}, *screen, clock);
     Restorer restorer(h.audio);
     loop.setGameKeys(&restorer);
     SDL_PumpEvents();

@@ -256,7 +256,7 @@ TEST(HostProgram, HostileInputEndsTheRunWithItsStatusAndReason) {
          "",
          {"--headless", "--frames", "30", "--content", "pack"},
          0,
-         "too large (65535x65535, at most 4096x4096)",
+         "too large (65535x65535, at most ",  // the limit is the GL driver's own
          0,
          packWithLyingPicture},
         {"gold saved as text",

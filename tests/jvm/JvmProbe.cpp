@@ -1,11 +1,13 @@
 // Test-only look into libwyrmwing from the JVM tests. It links the library itself (never the static
 // engine), so the singletons it reads are the ones the Java side drives.
+#include <GLES2/gl2.h>
 #include <jni.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,8 +16,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/JavaSide.h"
+#include "engine/render/gles/EglContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/screens/QM_Eday.h"
 #include "game/screens/QM_Gold.h"
 #include "game/state/QM_App.h"
 #include "game/ui/DialogZ.h"
@@ -59,6 +63,21 @@ QM_Gold*& openShop() {
 Listener* listener() {
     static Listener* target = new Listener();  // observes for the whole test run
     return target;
+}
+
+// The GL context the Java thread draws in, as a GL surface view's thread has one.
+std::unique_ptr<kite::EglContext>& glContext() {
+    static std::unique_ptr<kite::EglContext> context;
+    return context;
+}
+
+// The first node of the running scene's tree with this type name, depth first.
+kite::Node* findScreen(kite::Node* node, const char* type) {
+    if (!node) return nullptr;
+    if (std::string(node->typeName()) == type) return node;
+    for (kite::Node* child : node->children())
+        if (kite::Node* found = findScreen(child, type)) return found;
+    return nullptr;
 }
 
 }  // namespace
@@ -141,6 +160,57 @@ JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_heardCount(JNIEnv* env
 JNIEXPORT jlong JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_heardOnThread(JNIEnv* env, jclass, jstring name) {
     auto it = heard().find(text(env, name));
     return it == heard().end() ? 0 : it->second.thread.load();
+}
+
+// Makes an EGL pbuffer context of the size current on the calling thread; "" or why not.
+JNIEXPORT jstring JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_makeGlContext(JNIEnv* env, jclass, jint width,
+                                                                           jint height) {
+    std::string why;
+    glContext() = nullptr;
+    glContext() = kite::EglContext::create(width, height, why);
+    return env->NewStringUTF(glContext() ? "" : why.c_str());
+}
+
+// The context is destroyed and a new one made current, as when a phone's app comes back.
+JNIEXPORT jstring JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_recreateGlContext(JNIEnv* env, jclass) {
+    std::string why = glContext() ? "" : "no context to lose";
+    if (glContext() && !glContext()->recreate(why) && why.empty()) why = "the new context failed";
+    return env->NewStringUTF(why.c_str());
+}
+
+JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_glError(JNIEnv*, jclass) {
+    return static_cast<jint>(glGetError());
+}
+
+// The surface's pixels as 0xRRGGBB, rows from the top.
+JNIEXPORT jintArray JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_readPixels(JNIEnv* env, jclass, jint width,
+                                                                          jint height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<jint> rgb(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = rgba.data() + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+            rgb[static_cast<size_t>(y) * width + x] = (p[0] << 16) | (p[1] << 8) | p[2];
+        }
+    jintArray out = env->NewIntArray(static_cast<jsize>(rgb.size()));
+    if (out) env->SetIntArrayRegion(out, 0, static_cast<jsize>(rgb.size()), rgb.data());
+    return out;
+}
+
+// The daily dialog's collect button in the world (design points, origin bottom left), as the
+// tree dump gives it: {x, y, width, height}, or null when no dialog is open.
+JNIEXPORT jfloatArray JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_collectButton(JNIEnv* env, jclass) {
+    kite::Node* dialog = findScreen(kite::Director::shared().runningScene(), "QM_Eday");
+    kite::Node* button = dialog ? dialog->childByTag(QM_Eday::kCollectTag) : nullptr;
+    if (!button) return nullptr;
+    const kite::Size size = button->contentSize();
+    const kite::Rect world = button->nodeToWorld().apply(kite::Rect{0, 0, size.width, size.height});
+    const jfloat box[4] = {world.origin.x, world.origin.y, world.size.width, world.size.height};
+    jfloatArray out = env->NewFloatArray(4);
+    if (out) env->SetFloatArrayRegion(out, 0, 4, box);
+    return out;
 }
 
 // Opens the gold shop over the running screen, as the character screen does.

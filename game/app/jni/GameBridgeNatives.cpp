@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/JavaSide.h"
+#include "engine/render/gles/GlesRenderer.h"
 #include "game/app/GameRuntime.h"
 #include "game/app/jni/JniJavaSide.h"
 #include "game/app/jni/JniJavaSound.h"
@@ -36,8 +38,22 @@ jboolean JNICALL setSaveDirectory(JNIEnv* env, jclass, jstring directory) {
     return game_runtime::setSaveDirectory(java->utf8(env, directory)) ? JNI_TRUE : JNI_FALSE;
 }
 
+// Draws in the GL context the Java side's GL thread has current; made at the first surface.
+kite::GlesRenderer* gles = nullptr;  // kept for the whole process, as the Java side is
+
 void JNICALL rendererInit(JNIEnv*, jclass, jint width, jint height) {
+    // Without a current context (a plain JVM) the runtime falls back to drawing nothing.
+    if (!gles && !game_runtime::isLaunched()) {
+        gles = kite::GlesRenderer::create({}).release();
+        if (gles) {
+            kite::Director::shared().setRenderer(gles);
+            kite::log("GameBridge: drawing with OpenGL ES on %s", gles->driverName().c_str());
+        }
+    }
     game_runtime::rendererInit(width, height);
+}
+void JNICALL surfaceChanged(JNIEnv*, jclass, jint width, jint height) {
+    game_runtime::surfaceChanged(width, height);
 }
 void JNICALL paySucceeded(JNIEnv*, jclass) {
     game_runtime::paymentSucceeded();
@@ -85,6 +101,7 @@ bool registerNatives(JNIEnv* env, jclass bridge) {
         native("nativeSetContentRoot", "(Ljava/lang/String;)V", fn(setContentRoot)),
         native("nativeSetSaveDirectory", "(Ljava/lang/String;)Z", fn(setSaveDirectory)),
         native("nativeRendererInit", "(II)V", fn(rendererInit)),
+        native("nativeSurfaceChanged", "(II)V", fn(surfaceChanged)),
         native("nativePaySucceeded", "()V", fn(paySucceeded)),
         native("nativePayFailed", "()V", fn(payFailed)),
         native("nativeFrame", "(D)V", fn(frame)),

@@ -13,6 +13,8 @@ public final class GameBridge {
 
     public static native void nativeRendererInit(int width, int height);
 
+    public static native void nativeSurfaceChanged(int width, int height);
+
     public static native void nativePaySucceeded();
 
     public static native void nativePayFailed();

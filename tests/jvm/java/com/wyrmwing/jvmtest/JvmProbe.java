@@ -39,6 +39,20 @@ final class JvmProbe {
 
     static native long heardOnThread(String name);
 
+    /** Makes an EGL pbuffer context current on this thread; "" or why it could not. */
+    static native String makeGlContext(int width, int height);
+
+    /** Destroys the context and makes a new one current; "" or why it could not. */
+    static native String recreateGlContext();
+
+    static native int glError();
+
+    /** The surface's pixels as 0xRRGGBB, rows from the top. */
+    static native int[] readPixels(int width, int height);
+
+    /** The daily dialog's collect button {x, y, width, height} in design points, or null. */
+    static native float[] collectButton();
+
     /** Opens the gold shop over the running screen, as the character screen does. */
     static native boolean openGoldShop();
 

@@ -161,6 +161,10 @@ public final class GameBridge {
      */
     public static native void nativeRendererInit(int width, int height);
 
+    /** The GL surface has this size in pixels now (after every nativeRendererInit too): the game
+     * letterboxes its 1067 × 640 area into it. */
+    public static native void nativeSurfaceChanged(int width, int height);
+
     public static native void nativePaySucceeded();
 
     public static native void nativePayFailed();

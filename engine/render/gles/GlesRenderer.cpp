@@ -1,0 +1,456 @@
+#include "engine/render/gles/GlesRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "engine/assets/ImageInfo.h"
+#include "engine/base/Log.h"
+
+namespace kite {
+namespace {
+
+static_assert(sizeof(Vertex) == 20, "vertices go to GL as they are: two floats, two floats, four bytes");
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexCoord;
+attribute vec4 aColour;
+uniform vec4 uTransform;
+varying vec2 vTexCoord;
+varying vec4 vColour;
+void main() {
+    gl_Position = vec4(aPosition * uTransform.xy + uTransform.zw, 0.0, 1.0);
+    vTexCoord = aTexCoord;
+    vColour = aColour;
+}
+)";
+constexpr const char* kTexturedShader = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+varying vec4 vColour;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
+}
+)";
+constexpr const char* kFlatShader = R"(
+precision mediump float;
+varying vec4 vColour;
+void main() {
+    gl_FragColor = vColour;
+}
+)";
+
+int px(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+GLuint newTexture(int width, int height, const void* rgba) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Nearest, as the software rasteriser samples: turned and upright sprites look alike, and an
+    // atlas frame never shows its neighbour's edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Pictures of any size: GL ES 2 allows them only clamped and without mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return name;
+}
+
+void setVertexLayout() {
+    const auto* base = static_cast<const char*>(nullptr);
+    glVertexAttribPointer(GlProgram::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
+    glVertexAttribPointer(GlProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + 8);
+    glVertexAttribPointer(GlProgram::kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + 16);
+    for (GLuint a : {GlProgram::kPosition, GlProgram::kTexCoord, GlProgram::kColour})
+        glEnableVertexAttribArray(a);
+}
+
+}  // namespace
+
+bool GlesRenderer::Frame::sameAs(const Frame& o) const {
+    return width == o.width && height == o.height && viewport == o.viewport &&
+           std::equal(std::begin(transform), std::end(transform), std::begin(o.transform)) &&
+           batches == o.batches && vertices.size() == o.vertices.size() &&
+           std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+}
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create(Options options) {
+    if (!glGetString(GL_VERSION)) {
+        log("render: no GL context is current, so there is nothing to draw with");
+        return nullptr;
+    }
+    std::unique_ptr<GlesRenderer> r(new GlesRenderer(std::move(options)));
+    if (!r->makeDeviceObjects()) return nullptr;
+    return r;
+}
+
+GlesRenderer::~GlesRenderer() {
+    // Textures outlive us; they must not keep ids that point into a table that is gone.
+    for (auto& [id, e] : textures_) {
+        if (e.name) glDeleteTextures(1, &e.name);
+        if (*e.alive) e.texture->backendId = 0;
+    }
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
+    if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+}
+
+bool GlesRenderer::makeDeviceObjects() {
+    if (!textured_.build(kVertexShader, kTexturedShader) || !flat_.build(kVertexShader, kFlatShader))
+        return false;
+    glGenBuffers(1, &vertexBuffer_);
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    maxTextureSize_ = limit > 0 ? limit : kDefaultMaxTextureSize;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driver_ = name ? name : "";
+    return true;
+}
+
+void GlesRenderer::forgetDeviceObjects() {
+    textured_.forget();
+    flat_.forget();
+    vertexBuffer_ = frameBuffer_ = frameTexture_ = 0;
+    frameTargetWidth_ = frameTargetHeight_ = 0;
+    for (auto& [id, e] : textures_) e.name = 0;
+}
+
+void GlesRenderer::restoreContext() {
+    assert(!inFrame_ && "restore the context between frames");
+    forgetDeviceObjects();
+    haveFrame_ = false;
+    invalid_ = true;
+    last_ = Frame{};
+    if (!makeDeviceObjects()) return;
+    dropDeadTextures();
+    for (auto& [id, e] : textures_) build(*e.texture, e.name, false);
+}
+
+bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs) {
+    out = 0;
+    if (!textured_.name()) return false;
+    SurfacePtr picture;
+    std::string what;
+    if (texture.isText()) {
+        const auto& src = texture.textSource();
+        auto text = text_.render(src.font, src.fontSize, src.text);
+        texture.setPixelSize(text.size);
+        if (reportMissingGlyphs && text.missing)
+            log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
+                src.text.c_str());
+        if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
+        picture = std::move(text.pixels);
+        what = "the text \"" + src.text + "\"";
+    } else {
+        // The file may have changed since its texture was made; the decoder sees only what we can hold.
+        std::string why;
+        if (!usableImageFileSize(texture.path(), maxTextureSize_, why)) {
+            log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
+            return false;
+        }
+        picture.reset(IMG_Load(texture.path().c_str()));
+        if (!picture) {
+            log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
+            return false;
+        }
+        const Size actual{static_cast<float>(picture->w), static_cast<float>(picture->h)};
+        if (texture.pixelSize() != actual) texture.setPixelSize(actual);
+        what = texture.path();
+    }
+    if (picture->w > maxTextureSize_ || picture->h > maxTextureSize_) {
+        log("render: %s is %d x %d, beyond the GL limit of %d", what.c_str(), picture->w, picture->h,
+            maxTextureSize_);
+        return false;
+    }
+    // GL takes bytes in R, G, B, A order, rows packed.
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        log("render: cannot convert %s for GL: %s", what.c_str(), SDL_GetError());
+        return false;
+    }
+    std::vector<uint8_t> packed;
+    const void* pixels = rgba->pixels;
+    if (rgba->pitch != rgba->w * 4) {
+        packed.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(packed.data() + static_cast<size_t>(y) * rgba->w * 4,
+                        static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
+        pixels = packed.data();
+    }
+    out = newTexture(rgba->w, rgba->h, pixels);
+    return out != 0;
+}
+
+void GlesRenderer::store(Texture& texture, GLuint name) {
+    invalid_ = true;  // a name can come back with other pixels
+    if (auto it = textures_.find(texture.backendId); it != textures_.end()) {
+        Entry& e = it->second;
+        if (e.texture == &texture && *e.alive) {
+            if (e.name) glDeleteTextures(1, &e.name);
+            e.name = name;
+            return;
+        }
+    }
+    const uint32_t id = nextId_++;
+    textures_.emplace(id, Entry{name, &texture, texture.aliveToken()});
+    texture.backendId = id;
+}
+
+bool GlesRenderer::loadTexture(Texture& texture) {
+    if (texture.isText()) return renderText(texture);
+    GLuint name = 0;
+    if (!build(texture, name, false)) return false;
+    store(texture, name);
+    return true;
+}
+
+void GlesRenderer::unloadTexture(Texture& texture) {
+    auto it = textures_.find(texture.backendId);
+    if (it == textures_.end() || it->second.texture != &texture) return;
+    assert(!inFrame_ && "textures go between frames: the frame's batches still name them");
+    if (it->second.name) glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+    texture.backendId = 0;
+    invalid_ = true;
+}
+
+Size GlesRenderer::measureText(const std::string& font, float fontSize, const std::string& text) {
+    return text_.measure(font, fontSize, text);
+}
+
+bool GlesRenderer::renderText(Texture& texture) {
+    assert(texture.isText());
+    GLuint name = 0;
+    if (!build(texture, name, true)) return false;
+    store(texture, name);
+    return true;
+}
+
+void GlesRenderer::dropDeadTextures() {
+    std::erase_if(textures_, [](auto& item) {
+        if (*item.second.alive) return false;
+        if (item.second.name) glDeleteTextures(1, &item.second.name);
+        return true;
+    });
+}
+
+void GlesRenderer::reloadAllTextures() {
+    // A new context holds none of our names: our program not being one there tells it apart.
+    if (!textured_.name() || glIsProgram(textured_.name()) == GL_FALSE) {
+        restoreContext();
+        return;
+    }
+    invalid_ = true;
+    dropDeadTextures();
+    for (auto& [id, e] : textures_) {
+        if (e.name) glDeleteTextures(1, &e.name);
+        build(*e.texture, e.name, false);
+    }
+}
+
+void GlesRenderer::beginFrame(Size windowPixels, Rect viewport, Size design) {
+    assert(!inFrame_ && "beginFrame twice");
+    assert(design.width > 0 && design.height > 0);
+    if (!textured_.name()) return;
+    dropDeadTextures();
+    inFrame_ = true;
+
+    frame_.width = std::max(1, px(windowPixels.width));
+    frame_.height = std::max(1, px(windowPixels.height));
+    frame_.vertices.clear();
+    frame_.batches.clear();
+    scaleX_ = viewport.size.width / design.width;
+    scaleY_ = viewport.size.height / design.height;
+    originX_ = viewport.minX();
+    originY_ = viewport.maxY();  // design y = 0 is the viewport's bottom edge
+    const int x0 = px(viewport.minX()), y0 = px(viewport.minY());
+    const PixelRect vp{x0, y0, px(viewport.maxX()) - x0, px(viewport.maxY()) - y0};
+    frame_.viewport = vp;
+    // The letterbox is the GL viewport; design points map into it exactly as the SDL backend
+    // maps them into pixels, whatever the rounding of the viewport's edges.
+    if (vp.w > 0 && vp.h > 0) {
+        frame_.transform[0] = 2 * scaleX_ / static_cast<float>(vp.w);
+        frame_.transform[1] = 2 * scaleY_ / static_cast<float>(vp.h);
+        frame_.transform[2] = 2 * (originX_ - static_cast<float>(vp.x)) / static_cast<float>(vp.w) - 1;
+        frame_.transform[3] = 2 * (static_cast<float>(vp.y + vp.h) - originY_) / static_cast<float>(vp.h) - 1;
+    }
+    clips_.assign(1, vp);
+}
+
+void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count) {
+    assert(count % 3 == 0);
+    if (!inFrame_ || count <= 0) return;
+    const PixelRect& clip = clips_.back();
+    if (clip.w <= 0 || clip.h <= 0) return;
+    GLuint name = 0;
+    if (texture) {
+        auto it = textures_.find(texture->backendId);
+        if (it == textures_.end() || it->second.texture != texture || !it->second.name) return;
+        name = it->second.name;
+    }
+    auto& batches = frame_.batches;
+    const int first = static_cast<int>(frame_.vertices.size());
+    if (batches.empty() || batches.back().texture != name || batches.back().clip != clip)
+        batches.push_back({name, clip, first, 0});
+    batches.back().count += count;
+    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
+}
+
+GlesRenderer::PixelRect GlesRenderer::toPixels(const Rect& r) const {
+    const int x0 = px(originX_ + r.minX() * scaleX_), x1 = px(originX_ + r.maxX() * scaleX_);
+    const int y0 = px(originY_ - r.maxY() * scaleY_), y1 = px(originY_ - r.minY() * scaleY_);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void GlesRenderer::pushClip(const Rect& designRect) {
+    if (!inFrame_) return;
+    const PixelRect want = toPixels(designRect), &outer = clips_.back();
+    const int x0 = std::max(want.x, outer.x), y0 = std::max(want.y, outer.y);
+    const int x1 = std::min(want.x + want.w, outer.x + outer.w),
+              y1 = std::min(want.y + want.h, outer.y + outer.h);
+    clips_.push_back(x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{});
+}
+
+void GlesRenderer::popClip() {
+    if (!inFrame_) return;
+    assert(clips_.size() > 1 && "popClip without pushClip");
+    clips_.pop_back();
+}
+
+void GlesRenderer::endFrame() {
+    if (!inFrame_) return;
+    assert(clips_.size() == 1 && "every pushClip needs its popClip");
+    inFrame_ = false;
+    haveFrame_ = true;
+    if (options_.skipUnchanged && !invalid_ && frame_.sameAs(last_)) {
+        ++framesSkipped_;
+        return;
+    }
+    submit();
+    if (options_.keepFrame) copyFrameToOutput();
+    if (options_.present) options_.present();
+    ++framesDrawn_;
+    invalid_ = false;
+    std::swap(frame_, last_);
+}
+
+void GlesRenderer::ensureFrameTarget(int width, int height) {
+    if (frameBuffer_ && frameTargetWidth_ == width && frameTargetHeight_ == height) return;
+    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
+    if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    frameTexture_ = newTexture(width, height, nullptr);
+    glGenFramebuffers(1, &frameBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log("render: the GL driver cannot draw into a %d x %d frame texture", width, height);
+    frameTargetWidth_ = width, frameTargetHeight_ = height;
+}
+
+// Every piece of GL state a frame depends on is set here, each frame: the context may be shared
+// with a Java side that leaves its own, and a new context starts from the defaults.
+void GlesRenderer::submit() {
+    const Frame& f = frame_;
+    if (options_.keepFrame) ensureFrameTarget(f.width, f.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, options_.keepFrame ? frameBuffer_ : 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, f.width, f.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (f.batches.empty()) return;
+
+    // Straight alpha over what is there, as SDL's blend mode: rgb = src·a + dst·(1 − a).
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // GL rows count from the bottom.
+    glViewport(f.viewport.x, f.height - f.viewport.y - f.viewport.h, f.viewport.w, f.viewport.h);
+    glEnable(GL_SCISSOR_TEST);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.vertices.size() * sizeof(Vertex)),
+                 f.vertices.data(), GL_STREAM_DRAW);
+    setVertexLayout();
+    glActiveTexture(GL_TEXTURE0);
+    for (GlProgram* p : {&textured_, &flat_}) {
+        glUseProgram(p->name());
+        glUniform4fv(p->transform(), 1, f.transform);
+        if (p->sampler() >= 0) glUniform1i(p->sampler(), 0);
+    }
+    GLuint program = flat_.name();
+    for (const Batch& b : f.batches) {
+        const GLuint wanted = b.texture ? textured_.name() : flat_.name();
+        if (wanted != program) glUseProgram(program = wanted);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        glScissor(b.clip.x, f.height - b.clip.y - b.clip.h, b.clip.w, b.clip.h);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+}
+
+void GlesRenderer::copyFrameToOutput() {
+    const Frame& f = frame_;
+    const Rgba white{};
+    // Clip space straight: the transform leaves positions as they are.
+    const Vertex quad[6] = {{-1, -1, 0, 0, white}, {1, -1, 1, 0, white}, {1, 1, 1, 1, white},
+                            {-1, -1, 0, 0, white}, {1, 1, 1, 1, white},  {-1, 1, 0, 1, white}};
+    const float identity[4] = {1, 1, 0, 0};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    setVertexLayout();
+    glUseProgram(textured_.name());
+    glUniform4fv(textured_.transform(), 1, identity);
+    glUniform1i(textured_.sampler(), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameTexture_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+bool GlesRenderer::saveScreenshot(const std::string& path) {
+    assert(!inFrame_ && "screenshots are taken between frames");
+    if (!haveFrame_) {
+        log("render: no finished frame to save as %s", path.c_str());
+        return false;
+    }
+    // The frame last sent to GL (a frame left out was the same picture).
+    const int w = last_.width, h = last_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, options_.keepFrame ? frameBuffer_ : 0);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log("render: cannot read the frame back for %s: GL error 0x%04x", path.c_str(), error);
+        return false;
+    }
+    // GL's first row is the bottom one; a PNG's is the top.
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* from = rgba.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        uint8_t* to = rgb.data() + static_cast<size_t>(y) * w * 3;
+        for (int x = 0; x < w; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+    }
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24));
+    if (!shot || IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kite
