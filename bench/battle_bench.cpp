@@ -47,6 +47,7 @@
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Item.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/screens/QM_Teach.h"
 #include "game/state/Mission.h"
 #include "game/state/QM_App.h"
 
@@ -128,6 +129,7 @@ class Battle {
             return;
         }
         record.teach0Complete = true;
+        record.teachIndex = QM_Teach::kPageCount;  // a player past the tutorial: no page freezes the battle
         d.replace(QM_Game::scene(), 0);
         // Up to the end of the battle's entry, when its update is first scheduled.
         for (int i = 0; i < 10 && !((game_ = findGame()) && game_->isScheduled("updateGame")); ++i)
