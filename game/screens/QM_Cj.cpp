@@ -205,26 +205,12 @@ void QM_Cj::onKeyMenu() {
 
 kite::Menu* QM_Cj::addBTN(const char* file, kite::Node* parent, Vec2 position, Vec2 anchor, Handler callback,
                           bool visible, int z, int tag) {
-    return buttons::make(buttons::kFile,
-                         {.name = file,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFile, this, callback, file, parent, position, anchor, visible, z,
+                              tag);
 }
 
 kite::Menu* QM_Cj::addBTN_ex(const char* frame, kite::Node* parent, Vec2 position, Vec2 anchor,
                              Handler callback, bool visible, int z, int tag) {
-    return buttons::make(buttons::kFrame,
-                         {.name = frame,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFrame, this, callback, frame, parent, position, anchor, visible, z,
+                              tag);
 }

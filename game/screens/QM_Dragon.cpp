@@ -201,13 +201,6 @@ void QM_Dragon::onExit() {
 
 kite::Menu* QM_Dragon::addBTN(const char* frame, kite::Node* parent, Vec2 position, Vec2 anchor,
                               void (QM_Dragon::*callback)(kite::Node*), bool visible, int z, int tag) {
-    return buttons::make(buttons::kFrame,
-                         {.name = frame,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFrame, this, callback, frame, parent, position, anchor, visible, z,
+                              tag);
 }

@@ -160,26 +160,12 @@ void QM_Guanka::onKeyMenu() {
 
 kite::Menu* QM_Guanka::addBTN(const char* file, kite::Node* parent, Vec2 position, Vec2 anchor,
                               Handler callback, bool visible, int z, int tag) {
-    return buttons::make(buttons::kLevelFile,
-                         {.name = file,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kLevelFile, this, callback, file, parent, position, anchor, visible, z,
+                              tag);
 }
 
 kite::Menu* QM_Guanka::addBTN_ex(const char* frame, kite::Node* parent, Vec2 position, Vec2 anchor,
                                  Handler callback, bool visible, int z, int tag) {
-    return buttons::make(buttons::kFrame,
-                         {.name = frame,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFrame, this, callback, frame, parent, position, anchor, visible, z,
+                              tag);
 }

@@ -345,13 +345,6 @@ void QM_MeiZi::onExit() {
 
 kite::Menu* QM_MeiZi::addBTN(const char* frame, kite::Node* parent, Vec2 position, Vec2 anchor,
                              void (QM_MeiZi::*callback)(kite::Node*), bool visible, int z, int tag) {
-    return buttons::make(buttons::kFrame,
-                         {.name = frame,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFrame, this, callback, frame, parent, position, anchor, visible, z,
+                              tag);
 }

@@ -179,13 +179,6 @@ void QM_Result::onKeyMenu() {
 
 kite::Menu* QM_Result::addBTN_ex(const char* frame, kite::Node* parent, Vec2 position, Vec2 anchor,
                                  void (QM_Result::*callback)(kite::Node*), bool visible, int z, int tag) {
-    return buttons::make(buttons::kFrame,
-                         {.name = frame,
-                          .parent = parent,
-                          .position = position,
-                          .anchor = anchor,
-                          .callback = [this, callback](kite::Node* sender) { (this->*callback)(sender); },
-                          .visible = visible,
-                          .z = z,
-                          .tag = tag});
+    return buttons::forMember(buttons::kFrame, this, callback, frame, parent, position, anchor, visible, z,
+                              tag);
 }

@@ -52,4 +52,19 @@ struct Params {
 // nullptr when a picture is missing.
 kite::Menu* make(const Style& style, const Params& params);
 
+// A button whose call-back is one of the screen's own members: what each screen's addBTN makes.
+template <class Screen>
+kite::Menu* forMember(const Style& style, Screen* screen, void (Screen::*callback)(kite::Node*),
+                      const char* name, kite::Node* parent, kite::Vec2 position, kite::Vec2 anchor,
+                      bool visible, int z, int tag) {
+    return make(style, {.name = name,
+                        .parent = parent,
+                        .position = position,
+                        .anchor = anchor,
+                        .callback = [screen, callback](kite::Node* sender) { (screen->*callback)(sender); },
+                        .visible = visible,
+                        .z = z,
+                        .tag = tag});
+}
+
 }  // namespace buttons
