@@ -1,10 +1,13 @@
-// The words drawn into the pack: every caption reads against what it sits on, the contrast
-// measure itself, and the digit strips' glyphs filling their cells.
+// The pack as contentgen draws it: every caption reads against what it sits on (and the contrast
+// measure itself), characters the display face lacks come from the CJK face, digit strips' glyphs
+// fill their cells, and pictures leave room for what their screens lay over them.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <set>
 
 #include "tools/contentgen/Art.h"
@@ -64,6 +67,7 @@ class DrawnPack : public ::testing::Test {
             Canvas c(p.width, p.height);
             std::string why;
             EXPECT_TRUE(artist.draw(p, c, why)) << why;
+            pictures_.emplace(p.name, std::move(c));
         };
         for (const Atlas& a : manifest_->atlases)
             for (const Picture& p : a.frames) draw(p);
@@ -77,16 +81,19 @@ class DrawnPack : public ::testing::Test {
         delete captions_;
         delete manifest_;
         strips_.clear();
+        pictures_.clear();
         TTF_Quit();
         SDL_Quit();
     }
     static Captions* captions_;
     static Manifest* manifest_;
     static std::vector<Canvas> strips_;
+    static std::map<std::string, Canvas> pictures_;
 };
 Captions* DrawnPack::captions_ = nullptr;
 Manifest* DrawnPack::manifest_ = nullptr;
 std::vector<Canvas> DrawnPack::strips_;
+std::map<std::string, Canvas> DrawnPack::pictures_;
 
 TEST_F(DrawnPack, EveryCaptionReadsAgainstItsBackdrop) {
     ASSERT_FALSE(captions_->drawn().empty());
@@ -102,7 +109,7 @@ TEST_F(DrawnPack, EveryWordTheManifestAsksForIsDrawn) {
     auto check = [&](const Picture& p) {
         bool words = !p.caption.empty();
         for (const Part& part : p.parts) words = words || part.type == "text";
-        if (words) EXPECT_TRUE(drawnIn.count(p.name)) << p.name << " has words but none were drawn";
+        EXPECT_TRUE(!words || drawnIn.count(p.name)) << p.name << " has words but none were drawn";
     };
     for (const Atlas& a : manifest_->atlases)
         for (const Picture& p : a.frames) check(p);
@@ -140,6 +147,101 @@ TEST_F(DrawnPack, DigitGlyphsFillTheirCellsAndStayInThem) {
         }
         // The widest digit, outline and all, spans the cell but for its two edge columns and a pixel.
         EXPECT_GE(widest, d.cellWidth - 3) << d.name << ": the digits leave gaps between them";
+    }
+}
+
+// ---- faces ------------------------------------------------------------------------------------
+
+// The ink of a text drawn alone in a fresh canvas with the given faces.
+std::vector<uint8_t> drawnWith(const std::vector<FaceFile>& faces, const std::string& text) {
+    Captions captions;
+    std::string error;
+    EXPECT_TRUE(captions.open(faces, error)) << error;
+    Canvas c(160, 48);
+    captions.draw(c, text, 0, 0, 160, 48, Rgbaf{1, 1, 1, 1});
+    return c.rgba8();
+}
+
+TEST_F(DrawnPack, CharactersTheDisplayFaceLacksComeFromTheCjkFace) {
+    std::string error;
+    std::vector<FaceFile> faces = findCaptionFaces(error);
+    ASSERT_GE(faces.size(), 2u) << error;
+    std::vector<FaceFile> display{faces[0]};
+    // Chinese comes out in the CJK face, not as the display face's empty boxes.
+    std::vector<uint8_t> chinese = drawnWith(faces, "技能");
+    EXPECT_TRUE(std::any_of(chinese.begin(), chinese.end(), [](uint8_t v) { return v != 0; }));
+    EXPECT_NE(chinese, drawnWith(display, "技能"));
+    // Latin stays in the display face.
+    EXPECT_EQ(drawnWith(faces, "Gold"), drawnWith(display, "Gold"));
+}
+
+// ---- pictures fit their layouts ---------------------------------------------------------------
+
+struct Ink {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+    bool empty() const { return left > right; }
+};
+
+// Where a picture has ink (more than a faint edge), within a box of it.
+Ink inkOf(const Canvas& c, int x0 = 0, int y0 = 0, int w = INT_MAX, int h = INT_MAX) {
+    Ink ink;
+    for (int y = y0; y < std::min(c.height(), y0 + h); ++y)
+        for (int x = x0; x < std::min(c.width(), x0 + w); ++x)
+            if (c.at(x, y).a > 0.25f) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+TEST_F(DrawnPack, TheInUseBadgeLeavesEveryDragonsNameClear) {
+    // On a dragon card (300 wide) the name hangs centred from 8 below the top edge and the badge's
+    // top left corner sits 186 across, 2 below it.
+    constexpr int kCardWidth = 300, kBadgeLeft = 186, kBadgeTop = 2, kNameTop = 8;
+    const Canvas& badge = pictures_.at("dra_ui8.png");
+    Ink b = inkOf(badge);
+    ASSERT_FALSE(b.empty());
+    for (const char* name : {"dragon_n0.png", "dragon_n1.png", "dragon_n2.png", "dragon_n3.png"}) {
+        const Canvas& n = pictures_.at(name);
+        Ink ink = inkOf(n);
+        ASSERT_FALSE(ink.empty()) << name;
+        int nameLeft = (kCardWidth - n.width()) / 2;
+        bool apartAcross = nameLeft + ink.right < kBadgeLeft + b.left;
+        bool apartDown = kNameTop + ink.top > kBadgeTop + b.bottom;
+        EXPECT_TRUE(apartAcross || apartDown)
+            << name << " reaches " << nameLeft + ink.right << " across the card, under the badge from "
+            << kBadgeLeft + b.left;
+    }
+}
+
+struct Covered {
+    const char* picture;
+    const char* what;
+    int x, y, w, h;  // in the picture's pixels
+};
+
+// What the screens lay over their pictures.
+constexpr Covered kCovered[] = {
+    // The daily dialog's reward, at most four digits of num_gk2, and its collect button.
+    {"ui_day0.png", "today's reward", 110, 210, 4 * 24, 32},
+    {"ui_day0.png", "the collect button", 18, 306, 294, 84},
+};
+
+TEST_F(DrawnPack, PicturesLeaveRoomForWhatTheirScreensLayOverThem) {
+    for (const Covered& c : kCovered) {
+        const Picture* picture = nullptr;
+        for (const Atlas& a : manifest_->atlases)
+            for (const Picture& p : a.frames)
+                if (p.name == c.picture) picture = &p;
+        ASSERT_NE(picture, nullptr) << c.picture;
+        // Plates are the ground things sit on; words and emblems must stay out from under.
+        for (const Part& part : picture->parts) {
+            if (part.type == "plate") continue;
+            bool apart = part.x + part.width <= c.x || c.x + c.w <= part.x || part.y + part.height <= c.y ||
+                         c.y + c.h <= part.y;
+            EXPECT_TRUE(apart) << c.picture << ": the " << part.type << " \"" << part.text << "\" at "
+                               << part.x << "," << part.y << " lies under " << c.what;
+        }
     }
 }
 
