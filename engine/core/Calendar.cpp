@@ -14,6 +14,12 @@ bool isLeap(int y) {
 }
 }  // namespace
 
+bool isValidDate(const CalendarDate& d) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month < 1 || d.month > 12 || d.day < 1) return false;
+    return d.day <= kDays[d.month - 1] + (d.month == 2 && isLeap(d.year) ? 1 : 0);
+}
+
 int dayOfYear(const CalendarDate& d) {
     static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     int m = (d.month >= 1 && d.month <= 12) ? d.month : 1;

@@ -10,6 +10,8 @@ struct CalendarDate {
     bool operator==(const CalendarDate&) const = default;
 };
 
+// A date that exists: month 1–12 and a day within that month.
+bool isValidDate(const CalendarDate& date);
 // Day of the year, 0 = 1 January.
 int dayOfYear(const CalendarDate& date);
 // Whole days since 1 January 1970.

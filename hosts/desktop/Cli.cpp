@@ -96,6 +96,16 @@ const std::vector<Flag>& flags() {
              o.seed = static_cast<long>(*n);
              return {};
          }},
+        {"--today", "YYYY-MM-DD", "play as if the calendar said this date (the daily reward counts days)",
+         [](Options& o, const std::string& v) -> std::string {
+             kite::CalendarDate d;
+             char tail = 0;
+             if (v.size() != 10 || std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &tail) != 3 ||
+                 d.year < 1970 || !kite::isValidDate(d))
+                 return "needs a date like 2026-12-24, got " + quoted(v);
+             o.today = d;
+             return {};
+         }},
         {"--sound", "on|off", "the sound setting the Java side reports (default on)",
          [](Options& o, const std::string& v) -> std::string {
              if (v != "on" && v != "off") return "needs on or off, got " + quoted(v);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Calendar.h"
+
 namespace host {
 
 // How the simulated payment service answers a purchase.
@@ -20,6 +22,7 @@ struct Options {
     std::string script, screenshot, dump, log;
     std::string saveDir, content;  // empty: the defaults
     std::optional<long> seed;
+    std::optional<kite::CalendarDate> today;  // the calendar's date for the whole run
     bool sound = true;
     PayAnswer pay = PayAnswer::Approve;
     std::optional<int> autoplay;  // battles for the bot to play

@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
     stop_signals::install();
     // Before anything else draws a random number, so a scripted run replays exactly.
     if (o.seed) srand48(*o.seed);
+    if (o.today) kite::setCalendarSource([d = *o.today] { return d; });
 
     InputScript script;
     if (!o.script.empty()) {

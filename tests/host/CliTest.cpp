@@ -55,6 +55,7 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.content = "pack";
          }},
         {{"--seed", "-42"}, [](Options& o) { o.seed = -42; }},
+        {{"--today", "2028-02-29"}, [](Options& o) { o.today = kite::CalendarDate{2028, 2, 29}; }},
         // The ends of every range are in it.
         {{"--frames", "60000000"}, [](Options& o) { o.frames = 60'000'000; }},
         {{"--seconds", "1000000"}, [](Options& o) { o.frames = 60'000'000; }},
@@ -151,6 +152,11 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--script", ""}, "--script needs a path"},
         {{"--seed", "1e3"}, "--seed needs a whole number, got '1e3'"},
         {{"--sound", "loud"}, "--sound needs on or off, got 'loud'"},
+        {{"--today", "2027-02-29"}, "--today needs a date like 2026-12-24, got '2027-02-29'"},
+        {{"--today", "2026-13-01"}, "got '2026-13-01'"},
+        {{"--today", "2026-1-5"}, "got '2026-1-5'"},
+        {{"--today", "2026-01-05x"}, "got '2026-01-05x'"},
+        {{"--today", "1969-12-31"}, "got '1969-12-31'"},
         {{"--pay", "maybe"}, "--pay needs approve, decline or none"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles"},
         {{"--gallery=yes"}, "--gallery takes no value"},
