@@ -33,9 +33,8 @@ function(play dir)
   endif()
   file(WRITE "${WORK}/${dir}/flow.txt" "${script}")
   file(REMOVE "${WORK}/${dir}/tree.json")
-  # Paced, not flat out: the payment service answers from its own thread, which a run racing
-  # through its frames could leave behind.
-  execute_process(COMMAND "${PROGRAM}" --headless --speed 25 --seed ${SEED} --pay approve --save-dir save
+  # Flat out: the virtual clock waits at each payment answer's moment until the answer is in.
+  execute_process(COMMAND "${PROGRAM}" --headless --seed ${SEED} --pay approve --save-dir save
       --script flow.txt --dump tree.json --log run.log
     WORKING_DIRECTORY "${WORK}/${dir}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
@@ -295,10 +294,9 @@ expect_screen(QM_MeiZi)
 set(step "the gold shop from the gold's plus")
 tap(game_ui1.png NTH 1 WAIT 0.3)
 expect_drawn(buy_gold0.png)
-# The answer comes from the payment service's thread half a second of game time later; the wait is
-# long in real time too, so a busy machine still delivers it before the next tap.
+# The answer comes from the payment service's thread half a second of game time later.
 set(step "buy gold pack 0")
-tap(buy_gold1.png NTH 1 WAIT 5)
+tap(buy_gold1.png NTH 1 WAIT 1)
 expect_log("java side: doPay(0)")
 expect_log("java side: payment for pack 0 approved")
 math(EXPR gold "${gold} + 500")

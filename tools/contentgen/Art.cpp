@@ -178,6 +178,13 @@ void magnet(Canvas& c, Box b, Rgbaf col) {
            Rgbaf{0.9f, 0.9f, 0.95f, 1});
 }
 
+// A sunken rounded field that groups what is drawn on it.
+void plate(Canvas& c, Box b, Rgbaf col) {
+    Sdf shape = box(b.x, b.y, b.w, b.h, std::min(12.f, b.m() * 0.3f));
+    c.fill(shape, col);
+    c.fill(ring(grow(shape, -1), 0.8f), withAlpha(kTrim, 0.45f));
+}
+
 void glow(Canvas& c, Box b, Rgbaf col, float strength) {
     float r = b.m() / 2;
     c.fill(circle(b.cx(), b.cy(), r), radial(withAlpha(col, strength), withAlpha(col, 0), b.cx(), b.cy(), r));
@@ -210,6 +217,8 @@ bool emblem(Canvas& c, Captions& captions, const std::string& name, Box b, Rgbaf
         bombEmblem(c, b);
     else if (name == "magnet")
         magnet(c, b, col);
+    else if (name == "plate")
+        plate(c, b, col);
     else if (name == "double") {
         for (int i = 0; i < 2; ++i) {
             float y = b.y + b.h * (0.3f + 0.3f * i);
@@ -863,12 +872,14 @@ bool Artist::draw(const Picture& p, Canvas& canvas, std::string& error) {
         error = p.name + ": unknown kind \"" + p.kind + "\"";
         return false;
     }
+    captions_.setPicture(p.name);
     it->second(canvas, captions_, p);
     for (const Part& x : p.parts) part(canvas, captions_, x);
     return true;
 }
 
 void Artist::drawDigits(const DigitStrip& strip, Canvas& canvas) {
+    captions_.setPicture(strip.name);
     captions_.drawDigits(canvas, strip.cellWidth, rgba(strip.colour));
 }
 

@@ -159,6 +159,13 @@ void Canvas::draw(const Canvas& other, int x0, int y0) {
     }
 }
 
+Rgbaf Canvas::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+    const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+    float inv = p[3] > 1e-6f ? 1 / p[3] : 0;
+    return {p[0] * inv, p[1] * inv, p[2] * inv, p[3]};
+}
+
 std::vector<uint8_t> Canvas::rgba8() const {
     std::vector<uint8_t> out(px_.size());
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };

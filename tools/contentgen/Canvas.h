@@ -54,6 +54,8 @@ class Canvas {
     // Copies another canvas over this one at (x, y).
     void draw(const Canvas& other, int x, int y);
 
+    // The straight (not premultiplied) colour of a pixel; transparent outside the canvas.
+    Rgbaf at(int x, int y) const;
     // Straight-alpha bytes R, G, B, A per pixel, rows top to bottom.
     std::vector<uint8_t> rgba8() const;
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/sdl/FontFinder.h"
 #include "tools/contentgen/Art.h"
+#include "tools/contentgen/CaptionFaces.h"
 #include "tools/contentgen/Manifest.h"
 #include "tools/contentgen/SheetPacker.h"
 #include "tools/contentgen/Synth.h"
@@ -98,9 +98,9 @@ bool run(const std::string& manifestPath, const fs::path& out) {
 
     Libraries libraries;
     if (!libraries.ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
-    std::vector<std::string> fonts = kite::findFontFiles("Courier-Bold");
+    std::vector<FaceFile> faces = findCaptionFaces(error);
     Captions captions;
-    if (fonts.empty() || !captions.open(fonts.front())) return fail("no caption font is installed");
+    if (faces.empty() || !captions.open(faces, error)) return fail(error);
     Artist artist(captions);
 
     for (const Atlas& a : manifest->atlases)

@@ -1,0 +1,248 @@
+// The pack as contentgen draws it: every caption reads against what it sits on (and the contrast
+// measure itself), characters the display face lacks come from the CJK face, digit strips' glyphs
+// fill their cells, and pictures leave room for what their screens lay over them.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
+
+#include "tools/contentgen/Art.h"
+#include "tools/contentgen/CaptionFaces.h"
+#include "tools/contentgen/Contrast.h"
+#include "tools/contentgen/Manifest.h"
+
+namespace {
+
+using namespace contentgen;
+
+constexpr double kReadable = 4.5;
+
+Manifest load() {
+    std::string error;
+    std::optional<Manifest> m = loadManifest(WYRMWING_MANIFEST, error);
+    EXPECT_TRUE(m) << error;
+    return m.value_or(Manifest{});
+}
+
+Rgbaf hex(uint32_t rgb) {
+    return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1};
+}
+
+struct Pair {
+    uint32_t a, b;
+    double ratio;
+};
+
+TEST(Contrast, MatchesTheKnownRatios) {
+    for (Pair p :
+         {Pair{0xffffff, 0x000000, 21.0}, Pair{0x808080, 0x808080, 1.0}, Pair{0x777777, 0xffffff, 4.48},
+          Pair{0x3f9b3a, 0xffffff, 3.52}, Pair{0xffe9a0, 0x24416e, 8.47}}) {
+        EXPECT_NEAR(contrast(hex(p.a), hex(p.b)), p.ratio, 0.01) << std::hex << p.a << " on " << p.b;
+        EXPECT_NEAR(contrast(hex(p.b), hex(p.a)), p.ratio, 0.01) << "the order does not matter";
+    }
+    // Half-transparent white over black is the grey in between, not white.
+    Rgbaf half = over(withAlpha(hex(0xffffff), 0.5f), hex(0x000000));
+    EXPECT_NEAR(half.r, 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ(half.a, 1);
+}
+
+// Draws the whole pack the way contentgen does and keeps what its captions recorded.
+class DrawnPack : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        std::string error;
+        std::vector<FaceFile> faces = findCaptionFaces(error);
+        ASSERT_FALSE(faces.empty()) << error;
+        captions_ = new Captions;
+        ASSERT_TRUE(captions_->open(faces, error)) << error;
+        Artist artist(*captions_);
+        manifest_ = new Manifest(load());
+        auto draw = [&](const Picture& p) {
+            Canvas c(p.width, p.height);
+            std::string why;
+            EXPECT_TRUE(artist.draw(p, c, why)) << why;
+            pictures_.emplace(p.name, std::move(c));
+        };
+        for (const Atlas& a : manifest_->atlases)
+            for (const Picture& p : a.frames) draw(p);
+        for (const Picture& p : manifest_->images) draw(p);
+        for (const DigitStrip& d : manifest_->digits) {
+            strips_.emplace_back(d.cellWidth * 10, d.height);
+            artist.drawDigits(d, strips_.back());
+        }
+    }
+    static void TearDownTestSuite() {
+        delete captions_;
+        delete manifest_;
+        strips_.clear();
+        pictures_.clear();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    static Captions* captions_;
+    static Manifest* manifest_;
+    static std::vector<Canvas> strips_;
+    static std::map<std::string, Canvas> pictures_;
+};
+Captions* DrawnPack::captions_ = nullptr;
+Manifest* DrawnPack::manifest_ = nullptr;
+std::vector<Canvas> DrawnPack::strips_;
+std::map<std::string, Canvas> DrawnPack::pictures_;
+
+TEST_F(DrawnPack, EveryCaptionReadsAgainstItsBackdrop) {
+    ASSERT_FALSE(captions_->drawn().empty());
+    for (const Captions::Drawn& d : captions_->drawn())
+        EXPECT_GE(d.contrast, kReadable) << d.picture << ": \"" << d.text << "\" contrasts only "
+                                         << d.contrast << " : 1 with what is around its letters";
+}
+
+TEST_F(DrawnPack, EveryWordTheManifestAsksForIsDrawn) {
+    // A caption too big for its box, or in a face that lacks its letters, would vanish unseen.
+    std::set<std::string> drawnIn;
+    for (const Captions::Drawn& d : captions_->drawn()) drawnIn.insert(d.picture);
+    auto check = [&](const Picture& p) {
+        bool words = !p.caption.empty();
+        for (const Part& part : p.parts) words = words || part.type == "text";
+        EXPECT_TRUE(!words || drawnIn.count(p.name)) << p.name << " has words but none were drawn";
+    };
+    for (const Atlas& a : manifest_->atlases)
+        for (const Picture& p : a.frames) check(p);
+    for (const Picture& p : manifest_->images) check(p);
+    for (const DigitStrip& d : manifest_->digits) EXPECT_TRUE(drawnIn.count(d.name)) << d.name;
+}
+
+// Column range of the ink in one cell of a strip; empty (first > last) when the cell is blank.
+std::pair<int, int> inkColumns(const Canvas& strip, int x0, int width) {
+    int first = width, last = -1;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < strip.height(); ++y)
+            if (strip.at(x0 + x, y).a > 0.25f) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(DrawnPack, DigitGlyphsFillTheirCellsAndStayInThem) {
+    ASSERT_EQ(strips_.size(), manifest_->digits.size());
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        const DigitStrip& d = manifest_->digits[i];
+        int widest = 0;
+        for (int digit = 0; digit < 10; ++digit) {
+            auto [first, last] = inkColumns(strips_[i], digit * d.cellWidth, d.cellWidth);
+            ASSERT_LE(first, last) << d.name << ": the " << digit << " is blank";
+            // Ink on a cell's edge column would touch the neighbouring digit.
+            EXPECT_GT(first, 0) << d.name << ": the " << digit << " reaches its cell's left edge";
+            EXPECT_LT(last, d.cellWidth - 1)
+                << d.name << ": the " << digit << " reaches its cell's right edge";
+            // Centred in the cell, within the rounding of the soft edge on each side.
+            EXPECT_LE(std::abs(first - (d.cellWidth - 1 - last)), 2) << d.name << ": the " << digit;
+            widest = std::max(widest, last - first + 1);
+        }
+        // The widest digit, outline and all, spans the cell but for its two edge columns and a pixel.
+        EXPECT_GE(widest, d.cellWidth - 3) << d.name << ": the digits leave gaps between them";
+    }
+}
+
+// ---- faces ------------------------------------------------------------------------------------
+
+// The ink of a text drawn alone in a fresh canvas with the given faces.
+std::vector<uint8_t> drawnWith(const std::vector<FaceFile>& faces, const std::string& text) {
+    Captions captions;
+    std::string error;
+    EXPECT_TRUE(captions.open(faces, error)) << error;
+    Canvas c(160, 48);
+    captions.draw(c, text, 0, 0, 160, 48, Rgbaf{1, 1, 1, 1});
+    return c.rgba8();
+}
+
+TEST_F(DrawnPack, CharactersTheDisplayFaceLacksComeFromTheCjkFace) {
+    std::string error;
+    std::vector<FaceFile> faces = findCaptionFaces(error);
+    ASSERT_GE(faces.size(), 2u) << error;
+    std::vector<FaceFile> display{faces[0]};
+    // Chinese comes out in the CJK face, not as the display face's empty boxes.
+    std::vector<uint8_t> chinese = drawnWith(faces, "技能");
+    EXPECT_TRUE(std::any_of(chinese.begin(), chinese.end(), [](uint8_t v) { return v != 0; }));
+    EXPECT_NE(chinese, drawnWith(display, "技能"));
+    // Latin stays in the display face.
+    EXPECT_EQ(drawnWith(faces, "Gold"), drawnWith(display, "Gold"));
+}
+
+// ---- pictures fit their layouts ---------------------------------------------------------------
+
+struct Ink {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+    bool empty() const { return left > right; }
+};
+
+// Where a picture has ink (more than a faint edge), within a box of it.
+Ink inkOf(const Canvas& c, int x0 = 0, int y0 = 0, int w = INT_MAX, int h = INT_MAX) {
+    Ink ink;
+    for (int y = y0; y < std::min(c.height(), y0 + h); ++y)
+        for (int x = x0; x < std::min(c.width(), x0 + w); ++x)
+            if (c.at(x, y).a > 0.25f) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+TEST_F(DrawnPack, TheInUseBadgeLeavesEveryDragonsNameClear) {
+    // On a dragon card (300 wide) the name hangs centred from 8 below the top edge and the badge's
+    // top left corner sits 186 across, 2 below it.
+    constexpr int kCardWidth = 300, kBadgeLeft = 186, kBadgeTop = 2, kNameTop = 8;
+    const Canvas& badge = pictures_.at("dra_ui8.png");
+    Ink b = inkOf(badge);
+    ASSERT_FALSE(b.empty());
+    for (const char* name : {"dragon_n0.png", "dragon_n1.png", "dragon_n2.png", "dragon_n3.png"}) {
+        const Canvas& n = pictures_.at(name);
+        Ink ink = inkOf(n);
+        ASSERT_FALSE(ink.empty()) << name;
+        int nameLeft = (kCardWidth - n.width()) / 2;
+        bool apartAcross = nameLeft + ink.right < kBadgeLeft + b.left;
+        bool apartDown = kNameTop + ink.top > kBadgeTop + b.bottom;
+        EXPECT_TRUE(apartAcross || apartDown)
+            << name << " reaches " << nameLeft + ink.right << " across the card, under the badge from "
+            << kBadgeLeft + b.left;
+    }
+}
+
+struct Covered {
+    const char* picture;
+    const char* what;
+    int x, y, w, h;  // in the picture's pixels
+};
+
+// What the screens lay over their pictures.
+constexpr Covered kCovered[] = {
+    // The daily dialog's reward, at most four digits of num_gk2, and its collect button.
+    {"ui_day0.png", "today's reward", 110, 210, 4 * 24, 32},
+    {"ui_day0.png", "the collect button", 18, 306, 294, 84},
+};
+
+TEST_F(DrawnPack, PicturesLeaveRoomForWhatTheirScreensLayOverThem) {
+    for (const Covered& c : kCovered) {
+        const Picture* picture = nullptr;
+        for (const Atlas& a : manifest_->atlases)
+            for (const Picture& p : a.frames)
+                if (p.name == c.picture) picture = &p;
+        ASSERT_NE(picture, nullptr) << c.picture;
+        // Plates are the ground things sit on; words and emblems must stay out from under.
+        for (const Part& part : picture->parts) {
+            if (part.type == "plate") continue;
+            bool apart = part.x + part.width <= c.x || c.x + c.w <= part.x || part.y + part.height <= c.y ||
+                         c.y + c.h <= part.y;
+            EXPECT_TRUE(apart) << c.picture << ": the " << part.type << " \"" << part.text << "\" at "
+                               << part.x << "," << part.y << " lies under " << c.what;
+        }
+    }
+}
+
+}  // namespace
