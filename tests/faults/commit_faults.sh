@@ -22,6 +22,7 @@ program=${1:?usage: commit_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 work=${2:?usage: commit_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 sqlite=${3:-sqlite3}
 strace=${4:-strace}
+program=$(realpath "$program") || exit 2
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 rm -rf "$work" && mkdir -p "$work" || exit 2
@@ -98,13 +99,52 @@ project() {
   done
 }
 
+# kill_at DIR SAVE FLAGS SCRIPT KEYS SYSCALL:N: plays the operation killed at the N-th call of SYSCALL,
+# restarts the game on what it left, and writes its verdict on KEYS to DIR/kill-SYSCALL-N/cell and what
+# went wrong to .../complaints.
+kill_at() {
+  local dir=$1 save=$2 flags=$3 script=$4 keys=$5 call=${6%:*} n=${6#*:}
+  local kill_dir="$dir/kill-$call-$n" status cell verdict
+  play "$kill_dir" "$save" "$flags" "$script" -o /dev/null -e trace="$call" \
+    -e inject="$call":signal=SIGKILL:when="$n"
+  status=$?
+  : >"$kill_dir/complaints"
+  snapshot "$kill_dir" >"$kill_dir/store.txt"
+  project "$kill_dir/store.txt" "$keys" >"$kill_dir/store.keys"
+  if cmp -s "$kill_dir/store.keys" "$dir/after.keys"; then
+    cell=whole
+  elif cmp -s "$kill_dir/store.keys" "$dir/before.keys"; then
+    cell=nothing
+  else
+    cell=FAULT
+    echo "killed at $call $n: half the operation is in the store:" \
+      "$(diff "$dir/before.keys" "$kill_dir/store.keys" | grep '^>' | tr '\n' ' ')" >>"$kill_dir/complaints"
+  fi
+  [ $status -ne 0 ] || echo "was not killed at $call $n" >>"$kill_dir/complaints"
+  verdict=$("$sqlite" "$kill_dir/save/wyrmwing.db" "PRAGMA integrity_check" 2>&1)
+  if [ "$verdict" != ok ]; then
+    cell=FAULT
+    echo "killed at $call $n: the store is not healthy: $verdict" >>"$kill_dir/complaints"
+  fi
+  # The restart: the game opens the save as it is, without finding it damaged.
+  (cd "$kill_dir" && "$program" --headless --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
+  status=$?
+  if [ $status -ne 0 ] || grep -q "damaged" "$kill_dir/restart.log"; then
+    cell=FAULT
+    echo "killed at $call $n: the restart ended with $status: $(grep -m1 damaged "$kill_dir/restart.log")" \
+      >>"$kill_dir/complaints"
+  fi
+  echo "$cell" >"$kill_dir/cell"
+}
+
 # Prepared saves: a fresh install's first start and collection, then the SQL above.
 base="$work/base"
-play "$base" "" "" 'wait 0.2\ntap 539 175\nwait 0.5\n' || complain "the base save could not be made"
-"$sqlite" "$base/save/wyrmwing.db" "$BASE_SQL" || complain "the base save could not be prepared"
 mkdir -p "$work/base+battle"
-cp -a "$base/save" "$work/base+battle/"
-"$sqlite" "$work/base+battle/save/wyrmwing.db" "$BATTLE_SQL" || complain "the battle save could not be prepared"
+if ! play "$base" "" "" 'wait 0.2\ntap 539 175\nwait 0.5\n' || ! "$sqlite" "$base/save/wyrmwing.db" "$BASE_SQL" ||
+  ! cp -a "$base/save" "$work/base+battle/" || ! "$sqlite" "$work/base+battle/save/wyrmwing.db" "$BATTLE_SQL"; then
+  echo "commit faults: the prepared saves could not be made: $(tail -3 "$base/out.txt")" >&2
+  exit 1
+fi
 
 table=()
 widest=0
@@ -173,37 +213,20 @@ for entry in "${ops[@]}"; do
     continue
   fi
 
-  # Killed at each write and each sync of the operation in turn.
+  # Killed at each write and each sync of the operation in turn, a few at once.
+  for point in $points; do
+    while [ "$(jobs -rp | wc -l)" -ge "${FAULTS_JOBS:-3}" ]; do wait -n; done
+    kill_at "$dir" "$save" "$flags" "$script" "$keys" "$point" &
+  done
+  wait
   row=""
   for point in $points; do
-    call=${point%:*}
-    n=${point#*:}
-    kill_dir="$dir/kill-$call-$n"
-    play "$kill_dir" "$save" "$flags" "$script" -o /dev/null -e trace=$call \
-      -e inject=$call:signal=SIGKILL:when=$n
-    status=$?
-    snapshot "$kill_dir" >"$kill_dir/store.txt"
-    project "$kill_dir/store.txt" "$keys" >"$kill_dir/store.keys"
-    if cmp -s "$kill_dir/store.keys" "$dir/after.keys"; then
-      cell=whole
-    elif cmp -s "$kill_dir/store.keys" "$dir/before.keys"; then
-      cell=nothing
-    else
-      cell=FAULT
-      complain "$name killed at $call $n: half the operation is in the store:" \
-        "$(diff "$dir/before.keys" "$kill_dir/store.keys" | grep '^>' | tr '\n' ' ')"
+    kill_dir="$dir/kill-${point/:/-}"
+    if [ -s "$kill_dir/complaints" ]; then
+      while read -r line; do complain "$name $line"; done <"$kill_dir/complaints"
     fi
-    [ $status -ne 0 ] || complain "$name: the run was not killed at $call $n"
-    verdict=$("$sqlite" "$kill_dir/save/wyrmwing.db" "PRAGMA integrity_check" 2>&1)
-    [ "$verdict" = ok ] || { cell=FAULT; complain "$name killed at $call $n: the store is not healthy: $verdict"; }
-    # The restart: the game opens the save as it is, without finding it damaged.
-    (cd "$kill_dir" && "$program" --headless --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
-    status=$?
-    if [ $status -ne 0 ] || grep -q "damaged" "$kill_dir/restart.log"; then
-      cell=FAULT
-      complain "$name killed at $call $n: the restart ended with $status: $(grep -m1 damaged "$kill_dir/restart.log")"
-    fi
-    [ "$call" = fdatasync ] && row+=" sync:$cell" || row+=" write:$cell"
+    cell=$(cat "$kill_dir/cell" 2>/dev/null) || { cell=FAULT; complain "$name: no verdict at $point"; }
+    [ "${point%:*}" = fdatasync ] && row+=" sync:$cell" || row+=" write:$cell"
   done
 
   # A full disk from the start mark on.
