@@ -68,10 +68,12 @@ play() {
   shift 4
   rm -rf "$dir" && mkdir -p "$dir/save"
   [ -n "$save" ] && cp -a "$save/." "$dir/save/"
-  printf "${script}dump final.json\n" >"$dir/script.txt"
+  printf '%b' "${script}dump final.json\n" >"$dir/script.txt"
+  # The leak check stops the world with ptrace, which a traced program cannot.
+  local asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   # shellcheck disable=SC2086
   (cd "$dir" && if [ $# -gt 0 ]; then
-    "$strace" -f -qq "$@" "$program" --headless --seed 17 --save-dir save $flags \
+    ASAN_OPTIONS=$asan "$strace" -f -qq "$@" "$program" --headless --seed 17 --save-dir save $flags \
       --script script.txt --log run.log >out.txt 2>&1
   else
     "$program" --headless --seed 17 --save-dir save $flags --script script.txt --log run.log \
@@ -147,7 +149,6 @@ if ! play "$base" "" "" 'wait 0.2\ntap 539 175\nwait 0.5\n' || ! "$sqlite" "$bas
 fi
 
 table=()
-widest=0
 for entry in "${ops[@]}"; do
   IFS='|' read -r name savekind flags script screen <<<"$entry"
   [ -z "${FAULTS_ONLY:-}" ] || [ "$name" = "$FAULTS_ONLY" ] || continue

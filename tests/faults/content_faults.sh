@@ -46,7 +46,7 @@ for run in "${runs[@]}"; do
   mkdir -p "$dir"
   args=()
   if [ -n "$script" ]; then
-    printf "$script" >"$dir/script.txt"
+    printf '%b' "$script" >"$dir/script.txt"
     args=(--script script.txt)
   fi
   # shellcheck disable=SC2086
