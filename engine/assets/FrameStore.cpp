@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -129,31 +130,33 @@ bool FrameStore::addSheet(const std::string& plistName) {
     const char* file = plistName.c_str();
     std::optional<std::string> xml = files_.readFile(plistName);
     if (!xml) {
-        log("sprite sheet missing: %s", file);
+        said_.log(plistName, "sprite sheet missing: %s", file);
         return false;
     }
+    // What is said about a sheet is said once for the same bytes.
+    const std::string key = plistName + ':' + std::to_string(std::hash<std::string>{}(*xml));
     std::string error;
     std::optional<PlistValue> plist = parsePropertyList(*xml, &error);
     if (!plist) {
-        log("sprite sheet malformed: %s: %s", file, error.c_str());
+        said_.log(key, "sprite sheet malformed: %s: %s", file, error.c_str());
         return false;
     }
     const PlistValue* frames = (*plist)["frames"];
     if (!plist->dict() || !frames || !frames->dict()) {
-        log("sprite sheet malformed: %s: the root must be a dict holding a \"frames\" dict", file);
+        said_.log(key, "sprite sheet malformed: %s: the root must be a dict holding a \"frames\" dict", file);
         return false;
     }
 
     std::string textureFile;
     if (const PlistValue* meta = (*plist)["metadata"]) {
         if (!meta->dict()) {
-            log("sprite sheet malformed: %s: \"metadata\" is not a dict", file);
+            said_.log(key, "sprite sheet malformed: %s: \"metadata\" is not a dict", file);
             return false;
         }
         const PlistValue* format = (*meta)["format"];
         std::optional<double> n = format ? format->number() : std::nullopt;
         if (format && (!n || (*n != 0 && *n != 1 && *n != 2))) {
-            log("sprite sheet malformed: %s: unsupported \"format\" (0, 1 or 2 expected)", file);
+            said_.log(key, "sprite sheet malformed: %s: unsupported \"format\" (0, 1 or 2 expected)", file);
             return false;
         }
         for (const char* key : {"textureFileName", "realTextureFileName"}) {
@@ -169,8 +172,8 @@ bool FrameStore::addSheet(const std::string& plistName) {
         textureFile = std::filesystem::path(plistName).filename().replace_extension(".png");
     std::string textureName = textureNameFor(plistName, textureFile);
     if (leavesRoot(textureName)) {
-        log("sprite sheet malformed: %s: texture %s lies outside the content root", file,
-            textureFile.c_str());
+        said_.log(key, "sprite sheet malformed: %s: texture %s lies outside the content root", file,
+                  textureFile.c_str());
         return false;
     }
 
@@ -178,7 +181,7 @@ bool FrameStore::addSheet(const std::string& plistName) {
     for (const auto& [name, entry] : *frames->dict()) {
         std::optional<FrameRecord> record = readFrame(name, entry, error);
         if (!record) {
-            log("sprite sheet malformed: %s: frame %s %s", file, name.c_str(), error.c_str());
+            said_.log(key, "sprite sheet malformed: %s: frame %s %s", file, name.c_str(), error.c_str());
             return false;
         }
         records.push_back(std::move(*record));
@@ -192,24 +195,26 @@ bool FrameStore::addSheet(const std::string& plistName) {
     } else {
         std::string path = files_.fullPath(textureName);
         if (path.empty()) {
-            log("sprite sheet %s names a missing texture: %s", file, textureName.c_str());
+            said_.log(key, "sprite sheet %s names a missing texture: %s", file, textureName.c_str());
             return false;
         }
         std::string why;
         size = usableImageFileSize(path, textures_.maxTextureSize(), why);
         if (!size) {
-            log("sprite sheet %s names a texture that is %s: %s", file, why.c_str(), path.c_str());
+            said_.log(key, "sprite sheet %s names a texture that is %s: %s", file, why.c_str(), path.c_str());
             return false;
         }
     }
     for (const FrameRecord& f : records) {
         if (!fitsInside(f, *size)) {
-            log("sprite sheet malformed: %s: frame %s lies outside its %gx%g texture", file, f.name.c_str(),
-                size->width, size->height);
+            said_.log(key, "sprite sheet malformed: %s: frame %s lies outside its %gx%g texture", file,
+                      f.name.c_str(), size->width, size->height);
             return false;
         }
         if (!insideSource(f, textures_.maxTextureSize())) {
-            log("sprite sheet malformed: %s: frame %s has an offset %g,%g or source size %gx%g that puts it "
+            said_.log(
+                key,
+                "sprite sheet malformed: %s: frame %s has an offset %g,%g or source size %gx%g that puts it "
                 "outside its source",
                 file, f.name.c_str(), f.offset.x, f.offset.y, f.originalSize.width, f.originalSize.height);
             return false;
@@ -217,7 +222,7 @@ bool FrameStore::addSheet(const std::string& plistName) {
     }
     Texture* texture = textures_.addImage(textureName);
     if (!texture) {
-        log("sprite sheet %s not loaded: its texture did not load", file);
+        said_.log(key, "sprite sheet %s not loaded: its texture did not load", file);
         return false;
     }
 
@@ -248,6 +253,7 @@ void FrameStore::addFrame(const std::string& name, SpriteFrame* frame) {
 void FrameStore::removeAll() {
     frames_.clear();
     sheets_.clear();
+    said_.forget();
 }
 
 }  // namespace kite

@@ -1,5 +1,7 @@
 #include "engine/assets/TextureStore.h"
 
+#include <filesystem>
+
 #include "engine/assets/ContentFiles.h"
 #include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
@@ -15,13 +17,15 @@ Texture* TextureStore::addImage(const std::string& name) {
     if (Texture* cached = find(name)) return cached;
     std::string path = files_.fullPath(name);
     if (path.empty()) {
-        log("texture missing: %s", name.c_str());
+        said_.log(name, "texture missing: %s", name.c_str());
         return nullptr;
     }
     std::string why;
     std::optional<Size> size = usableImageFileSize(path, maxTextureSize(), why);
     if (!size) {
-        log("texture %s: %s", why.c_str(), path.c_str());
+        std::error_code ec;
+        said_.log(path + ':' + std::to_string(std::filesystem::file_size(path, ec)), "texture %s: %s",
+                  why.c_str(), path.c_str());
         return nullptr;
     }
     RefPtr<Texture> texture = Texture::createFromFile(name, path, *size);
@@ -58,6 +62,7 @@ void TextureStore::removeAll() {
         for (auto& [name, texture] : textures_) renderer_->unloadTexture(*texture);
     }
     textures_.clear();
+    said_.forget();
 }
 
 }  // namespace kite

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
 #include "engine/render/Texture.h"
 
@@ -18,13 +19,15 @@ class TextureStore {
 
     // The cached texture, or a new one loaded from the content files. Missing, undecodable,
     // truncated images and those larger than the renderer holds give nullptr and one log line
-    // naming the file. Size comes from the file's header, so it is known without a display.
+    // naming the file (once: asked for again, the same file is refused silently, and tried again in
+    // case it was mended). Size comes from the file's header, so it is known without a display.
     Texture* addImage(const std::string& name);
     // The largest texture side the renderer of the moment holds.
     int maxTextureSize() const;
     Texture* find(const std::string& name) const;
     // Drops every texture nothing else holds.
     void removeUnused();
+    // Forgets every texture and what was said about bad files: the next start may bring another pack.
     void removeAll();
     size_t count() const { return textures_.size(); }
     template <class F>
@@ -36,6 +39,7 @@ class TextureStore {
     ContentFiles& files_;
     Renderer*& renderer_;
     std::map<std::string, RefPtr<Texture>> textures_;
+    LogOnce said_;
 };
 
 }  // namespace kite

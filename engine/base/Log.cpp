@@ -32,6 +32,15 @@ void log(const char* format, ...) {
     logLine(buffer);
 }
 
+void LogOnce::log(const std::string& key, const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (said_.insert(key + '\n' + buffer).second) logLine(buffer);
+}
+
 bool refuseNull(const void* object, const char* call) {
     if (object) return false;
     log("%s: given nothing, ignored", call);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,17 @@ namespace kite {
 // One line per call, printf-style. Safe from any thread.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logLine(std::string_view line);
+
+// Says each line once per key: a damaged file met on every visit of a screen is named once, and
+// again only when its bytes change (the caller folds them into the key). Not for use across threads.
+class LogOnce {
+  public:
+    void log(const std::string& key, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void forget() { said_.clear(); }
+
+  private:
+    std::set<std::string> said_;
+};
 
 // Content can be missing, so a call handed null logs one line naming itself and does nothing:
 // `if (refuseNull(child, "Node::addChild")) return;`. True when the object is null.

@@ -39,7 +39,8 @@ void unlockAfterVictory(QM_App& app) {
 }  // namespace
 
 // Every write of the end is one transaction: a process killed while it is written keeps all of the
-// battle's result or none of it.
+// battle's result or none of it. The result screen is built inside it, so the achievements it records
+// for the totals just credited join the same transaction.
 void QM_Game::gameOver_new(bool win) {
     QM_App* app = QM_App::share();
     {
@@ -83,6 +84,6 @@ void QM_Game::gameOver_new(bool win) {
         kite::log("game_pet_get_exp = %d", app->lastPetExp);
 
         if (win) unlockAfterVictory(*app);
+        flow::follow(flow::Trigger::gameOver_new);
     }
-    flow::follow(flow::Trigger::gameOver_new);
 }

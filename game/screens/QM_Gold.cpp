@@ -28,6 +28,43 @@ void pay(int payIndex) {
     if (kite::JavaSide* java = kite::javaSide()) java->doPay(payIndex);
 }
 
+// A shop that goes while its payment is unanswered (the player left the screen first) hands the pack
+// to the record, which outlives every screen: the answer, whenever it comes, credits it once.
+struct Unanswered {
+    bool diamonds;
+    int pack;
+};
+Unanswered handedOver{};
+
+bool recordAwaitsAnswer() {
+    return hub().isObserving(QM_App::share(), note::kPaySucceeded);
+}
+
+void stopAwaiting(QM_App* app) {
+    hub().removeObserver(app, note::kPaySucceeded);
+    hub().removeObserver(app, note::kPayFailed);
+}
+
+void awaitAnswer(bool diamonds, int pack) {
+    QM_App* app = QM_App::share();
+    handedOver = {diamonds, pack};
+    hub().addObserver(app, note::kPaySucceeded, [app] {
+        stopAwaiting(app);
+        kite::log("QM_Gold::BuyGoldY");
+        if (handedOver.diamonds) {
+            app->diamonds += DIAMOND_PACKS[handedOver.pack].credit;
+            app->saveField(saved::Field::diamonds);
+        } else {
+            app->gold += GOLD_PACKS[handedOver.pack].credit;
+            app->saveField(saved::Field::gold);
+        }
+    });
+    hub().addObserver(app, note::kPayFailed, [app] {
+        stopAwaiting(app);
+        kite::log("QM_Gold::BuyGoldN");
+    });
+}
+
 }  // namespace
 
 bool QM_Gold::initRes() {
@@ -92,18 +129,28 @@ void QM_Gold::onKeyMenu() {
 
 // One payment at a time: a second request before the answer would leave the answer crediting
 // whichever pack was asked for last.
+QM_Gold::~QM_Gold() {
+    if (pending) awaitAnswer(diamondsPending, diamondsPending ? sjPackIndex : goldPackIndex);
+}
+
+bool QM_Gold::paymentPending() const {
+    return pending || recordAwaitsAnswer();
+}
+
 void QM_Gold::goldBuy(int i) {
     assert(i >= 0 && i < static_cast<int>(GOLD_PACKS.size()));
-    if (pending) return;
+    if (paymentPending()) return;
     goldPackIndex = i;
+    diamondsPending = false;
     observeResult(&QM_Gold::BuyGoldY, &QM_Gold::BuyGoldN);
     pay(GOLD_PACKS[i].payIndex);
 }
 
 void QM_Gold::sjBuy(int i) {
     assert(i >= 0 && i < static_cast<int>(DIAMOND_PACKS.size()));
-    if (pending) return;
+    if (paymentPending()) return;
     sjPackIndex = i;
+    diamondsPending = true;
     observeResult(&QM_Gold::BuySjY, &QM_Gold::BuySjN);
     pay(DIAMOND_PACKS[i].payIndex);
 }

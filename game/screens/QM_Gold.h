@@ -20,8 +20,10 @@ class QM_Gold : public QM_ScreenOf<QM_Gold> {
     void BuySjN();
     void goldBack();
 
-    // A payment was asked for and its answer has not come yet: the packs start no other.
-    bool paymentPending() const { return pending; }
+    // A payment was asked for and its answer has not come yet, by this shop or by one the player
+    // left before the answer came: the packs start no other.
+    bool paymentPending() const;
+    ~QM_Gold() override;
 
     bool onTouchBegan(const kite::Touch& touch) override;
     void onTouchEnded(const kite::Touch& touch) override;
@@ -46,6 +48,7 @@ class QM_Gold : public QM_ScreenOf<QM_Gold> {
     void observeResult(void (QM_Gold::*succeeded)(), void (QM_Gold::*failed)());
     void stopObserving();
     bool pending = false;
+    bool diamondsPending = false;  // the pending payment is for a diamond pack
 };
 
 struct ShopPack {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -501,6 +502,39 @@ TEST_F(TextureStoreTest, FailuresGiveNothingAndOneLineNamingTheFile) {
     }
 }
 
+// Every screen asks for its pictures again; a bad file is named on the first ask only, and again
+// once its bytes change, and a mended file loads.
+TEST_F(TextureStoreTest, ABadFileIsNamedOnceAndTriedAgain) {
+    const std::string png = pngBytes(16, 16);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // nullopt: no file at all
+        std::string changed;               // other bad bytes, named anew
+    } cases[] = {
+        {"gone.png", std::nullopt, "GIF89a"},
+        {"junk.png", "GIF89a and then nothing useful", "still nothing useful"},
+        {"cut.png", png.substr(0, 20), png.substr(0, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes) write(c.name, *c.bytes);
+        LogCapture log;
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(textures.addImage(c.name), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
+        write(c.name, c.changed);
+        EXPECT_EQ(textures.addImage(c.name), nullptr);
+        EXPECT_EQ(textures.addImage(c.name), nullptr);
+        EXPECT_EQ(log.lines.size(), 2u) << "the changed file is named once more";
+        write(c.name, png);
+        EXPECT_NE(textures.addImage(c.name), nullptr) << "a mended file loads";
+    }
+    textures.removeAll();
+    LogCapture log;
+    EXPECT_EQ(textures.addImage("never.png"), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST_F(TextureStoreTest, UsesWhicheverRendererIsSetAtTheTime) {
     write("a.png", pngBytes(4, 4));
     write("b.png", pngBytes(4, 4));
@@ -740,6 +774,32 @@ TEST_F(FrameStoreTest, BadSheetsAddNothingAndLogOneLine) {
     write("sheets/ui.plist", sheetXml(ship, meta("ui.png")));
     EXPECT_TRUE(frames.addSheet("sheets/ui.plist"));
     EXPECT_TRUE(frames.findFrame("ship.png"));
+}
+
+TEST_F(FrameStoreTest, ABadSheetIsNamedOnceForTheSameBytes) {
+    struct Case {
+        const char* label;
+        std::optional<std::string> plist;  // nullopt: no file at all
+    } cases[] = {
+        {"missing sheet file", std::nullopt},
+        {"malformed XML", "<plist><dict><key>frames</key><dict>"},
+        {"undecodable texture", sheetXml(frameXml("ship.png", "{{0,0},{8,8}}"), meta("junk.png"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove(dir.path() / "hd/sheets/ui.plist", ec);
+        if (c.plist) write("sheets/ui.plist", *c.plist);
+        LogCapture log;
+        for (int ask = 0; ask < 3; ++ask) EXPECT_FALSE(frames.addSheet("sheets/ui.plist"));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("sheets/ui.plist"), std::string::npos) << log.lines[0];
+        write("sheets/ui.plist",
+              std::string("<plist><array><string>") + c.label + "</string></array></plist>");
+        EXPECT_FALSE(frames.addSheet("sheets/ui.plist"));
+        EXPECT_FALSE(frames.addSheet("sheets/ui.plist"));
+        EXPECT_EQ(log.lines.size(), 2u) << "the changed sheet is named once more";
+    }
 }
 
 TEST_F(FrameStoreTest, MissingFrameLogsOnlyWhenAskedLoudly) {

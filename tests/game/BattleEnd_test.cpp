@@ -257,6 +257,7 @@ TEST_F(KilledEnd, AnEndKilledAtAnyCommitKeepsAllOfTheResultOrNone) {
         finished = runKilledAt(kill, [&] {
             QM_Game* g = startBattle(1);
             app_()->statTotalKill = 12;
+            app_()->gameCount = 9;  // the tenth battle reaches an achievement, which the end records too
             g->battleGold = 57;
             g->moveDistance = 800;
             destroyLastTarget();
@@ -268,7 +269,8 @@ TEST_F(KilledEnd, AnEndKilledAtAnyCommitKeepsAllOfTheResultOrNone) {
             sawAll = true;
             EXPECT_EQ(s.getInt("info_total_gold"), 2057);
             EXPECT_TRUE(s.getBool("gk_open1"));
-            EXPECT_EQ(s.getInt("info_total_game_count"), 1);
+            EXPECT_EQ(s.getInt("info_total_game_count"), 10);
+            EXPECT_TRUE(s.getBool("cj_open029")) << "the tenth battle's achievement is not recorded with it";
             EXPECT_EQ(s.getInt("info_total_kill"), 12);
             EXPECT_EQ(s.getInt("info_total_move"), 800);
             EXPECT_EQ(s.getInt("info_best_gold"), 57);
@@ -277,6 +279,7 @@ TEST_F(KilledEnd, AnEndKilledAtAnyCommitKeepsAllOfTheResultOrNone) {
             EXPECT_EQ(s.getInt("info_total_gold"), 2000);
             EXPECT_FALSE(s.getBool("gk_open1"));
             EXPECT_EQ(s.getInt("info_total_game_count"), 0);
+            EXPECT_FALSE(s.getBool("cj_open029"));
             EXPECT_EQ(s.getInt("info_total_kill"), 0);
             EXPECT_EQ(s.getInt("info_total_move"), 0);
             EXPECT_EQ(s.getInt("info_best_gold"), 0);
