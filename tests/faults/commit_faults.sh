@@ -24,6 +24,8 @@ sqlite=${3:-sqlite3}
 strace=${4:-strace}
 program=$(realpath "$program") || exit 2
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Every run plays on one calendar day: a new day between runs would bring up the daily reward.
+today=2026-06-01
 
 rm -rf "$work" && mkdir -p "$work" || exit 2
 failures=0
@@ -73,10 +75,10 @@ play() {
   local asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   # shellcheck disable=SC2086
   (cd "$dir" && if [ $# -gt 0 ]; then
-    ASAN_OPTIONS=$asan "$strace" -f -qq "$@" "$program" --headless --seed 17 --save-dir save $flags \
+    ASAN_OPTIONS=$asan "$strace" -f -qq "$@" "$program" --headless --today "$today" --seed 17 --save-dir save $flags \
       --script script.txt --log run.log >out.txt 2>&1
   else
-    "$program" --headless --seed 17 --save-dir save $flags --script script.txt --log run.log \
+    "$program" --headless --today "$today" --seed 17 --save-dir save $flags --script script.txt --log run.log \
       >out.txt 2>&1
   fi) 2>/dev/null  # the shell's own word on a killed run
 }
@@ -129,7 +131,7 @@ kill_at() {
     echo "killed at $call $n: the store is not healthy: $verdict" >>"$kill_dir/complaints"
   fi
   # The restart: the game opens the save as it is, without finding it damaged.
-  (cd "$kill_dir" && "$program" --headless --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
+  (cd "$kill_dir" && "$program" --headless --today "$today" --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
   status=$?
   if [ $status -ne 0 ] || grep -q "damaged" "$kill_dir/restart.log"; then
     cell=FAULT

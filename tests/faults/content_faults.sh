@@ -18,6 +18,8 @@ complain() {
 
 rm -rf "$work" && mkdir -p "$work/pack" && cp -a "$pack/hd" "$work/pack/" || exit 2
 hd="$work/pack/hd"
+# Every run plays on one calendar day: a new day between runs would bring up the daily reward.
+today=2026-06-01
 # name as the log gives it | the damage
 damages=(
   "pause_all.plist|rm -f '$hd/pause_all.plist' '$hd/pause_all.png'"
@@ -50,7 +52,7 @@ for run in "${runs[@]}"; do
     args=(--script script.txt)
   fi
   # shellcheck disable=SC2086
-  (cd "$dir" && "$program" --headless --content ../pack --save-dir save --log run.log $flags "${args[@]}" \
+  (cd "$dir" && "$program" --headless --today "$today" --content ../pack --save-dir save --log run.log $flags "${args[@]}" \
     >out.txt 2>&1)
   status=$?
   [ $status -eq 0 ] || complain "$name: the run ended with $status: $(tail -3 "$dir/out.txt")"
