@@ -55,11 +55,13 @@ constexpr const char* GAME_NOTIFICATIONS[] = {
     note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,      note::kNextTeachPage,
 };
 
-constexpr saved::Field HELD_BACK_IN_BATTLE[] = {
-    saved::Field::teach0Complete, saved::Field::ccCount,          saved::Field::statCcNum,
-    saved::Field::statGetAllItem, saved::Field::statTotalUseItem, saved::Field::statTotalKill,
-};
-constexpr std::size_t kHeldBackAlways = 1;  // the first-battle flag
+// The first-battle flag at all times, and the battle's tally while a battle runs.
+constexpr auto HELD_BACK_IN_BATTLE = [] {
+    std::array<saved::Field, 1 + saved::BATTLE_TALLY.size()> fields{saved::Field::teach0Complete};
+    std::copy(saved::BATTLE_TALLY.begin(), saved::BATTLE_TALLY.end(), fields.begin() + 1);
+    return fields;
+}();
+constexpr std::size_t kHeldBackAlways = 1;
 
 std::string format(const char* pattern, auto... values) {
     char line[256];
@@ -130,7 +132,7 @@ std::optional<Broken> checkBalances(const Ledger& before, const Ledger& after) {
 }
 
 std::span<const saved::Field> heldBackFields(bool battleRunning) {
-    return std::span(HELD_BACK_IN_BATTLE).first(battleRunning ? std::size(HELD_BACK_IN_BATTLE) : kHeldBackAlways);
+    return std::span(HELD_BACK_IN_BATTLE).first(battleRunning ? HELD_BACK_IN_BATTLE.size() : kHeldBackAlways);
 }
 
 std::optional<Broken> checkStore(const kite::KeyValueStore& store, QM_App& app,
@@ -162,6 +164,7 @@ std::optional<Broken> checkScenes(int runningScenes, bool inTransition, bool dir
 }
 
 std::optional<Broken> checkClosedObservers(const kite::NotificationHub& hub, const kite::Node& screen) {
+    if (screen.isRunning()) return std::nullopt;  // open: it may listen
     auto* target = const_cast<kite::Node*>(&screen);  // the hub compares the pointer only
     for (const char* name : GAME_NOTIFICATIONS)
         if (hub.isObserving(target, name) && !mayObserveAfterClosing(screen, name))

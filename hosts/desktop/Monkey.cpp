@@ -8,6 +8,7 @@
 #include "engine/scene/MenuButton.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
+#include "game/battle/QM_Game.h"
 #include "game/ui/QM_Bsp.h"
 #include "game/ui/QM_Screen.h"
 
@@ -16,7 +17,13 @@ namespace {
 
 // The hand's habits, in percent of its gestures: Back, Menu, a tap on a button it sees, a tap
 // anywhere; the rest are drags.
-constexpr int kBackShare = 8, kMenuShare = 3, kButtonTapShare = 55, kAnywhereTapShare = 14;
+struct Habits {
+    int back, menu, buttonTap, anywhereTap;
+};
+constexpr Habits AT_THE_SCREENS{8, 3, 55, 14};
+// A battle is mostly flown: Back and the pause menu's buttons would leave nearly every one before
+// it ends, and the result screen and what it leads to would hardly be seen.
+constexpr Habits IN_BATTLE{1, 1, 4, 4};
 constexpr int kDragFromButtonShare = 30;
 // Frames between gestures, a tap's hold and a drag's length.
 constexpr int kMaxPause = 30, kMaxHold = 6, kMinDrag = 4, kMaxDrag = 60;
@@ -65,6 +72,14 @@ void collect(const kite::Node& node, std::vector<std::pair<const kite::Node*, ki
         if (box.size.width > 0 && box.size.height > 0) found.push_back({&node, box});
     }
     for (const kite::Node* child : node.children()) collect(*child, found);
+}
+
+bool inBattle() {
+    const kite::Scene* scene = kite::Director::shared().runningScene();
+    if (!scene) return false;
+    for (const kite::Node* child : scene->children())
+        if (dynamic_cast<const QM_Game*>(child)) return true;
+    return false;
 }
 
 }  // namespace
@@ -179,14 +194,15 @@ void Monkey::act() {
 
 void Monkey::startGesture() {
     kite::Director& director = kite::Director::shared();
+    const Habits habits = inBattle() ? IN_BATTLE : AT_THE_SCREENS;
     const int roll = below(100);
-    if (roll < kBackShare) {
+    if (roll < habits.back) {
         ++backs_;
         director.keys().back();
         wait_ = 1 + below(kMaxPause);
         return;
     }
-    if (roll < kBackShare + kMenuShare) {
+    if (roll < habits.back + habits.menu) {
         ++menus_;
         director.keys().menu();
         wait_ = 1 + below(kMaxPause);
@@ -194,9 +210,9 @@ void Monkey::startGesture() {
     }
     const std::vector<Target> aimed = targets();
     auto aim = [&] { return aimed.empty() ? anywhere() : inside(aimed[below(static_cast<int>(aimed.size()))].box); };
-    if (roll < kBackShare + kMenuShare + kButtonTapShare + kAnywhereTapShare) {
+    if (roll < habits.back + habits.menu + habits.buttonTap + habits.anywhereTap) {
         ++taps_;
-        const bool atButton = roll < kBackShare + kMenuShare + kButtonTapShare;
+        const bool atButton = roll < habits.back + habits.menu + habits.buttonTap;
         const kite::Vec2 at = atButton ? aim() : anywhere();
         down(at);
         // A tap holds still: its way is where it began.
