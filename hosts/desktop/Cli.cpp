@@ -213,11 +213,14 @@ CliOutcome parseCommandLine(const std::vector<std::string>& args) {
     if (o.battle && o.gallery) return failure("--battle plays the game; it cannot run with --gallery");
     if (o.monkey) {
         // The monkey is the only input and says when the run ends.
-        for (std::string_view other : {"--frames", "--seconds", "--script", "--autoplay", "--battle", "--gallery"})
-            if (seen.contains(other)) return failure("--monkey plays by itself; it cannot run with " + std::string(other));
+        for (std::string_view other :
+             {"--frames", "--seconds", "--script", "--autoplay", "--battle", "--gallery"})
+            if (seen.contains(other))
+                return failure("--monkey plays by itself; it cannot run with " + std::string(other));
     }
     if (o.headless && !o.frames && o.script.empty() && !o.autoplay && !o.monkey)
-        return failure("--headless needs --frames, --seconds, --script, --autoplay or --monkey to know when to stop");
+        return failure(
+            "--headless needs --frames, --seconds, --script, --autoplay or --monkey to know when to stop");
     return {std::move(o), 0, {}};
 }
 

@@ -22,8 +22,8 @@ struct Options {
     std::optional<long> seed;
     bool sound = true;
     PayAnswer pay = PayAnswer::Approve;
-    std::optional<int> autoplay;  // battles for the bot to play
-    std::optional<int> battle;    // a level (1-20) to fly at once, skipping the menus
+    std::optional<int> autoplay;    // battles for the bot to play
+    std::optional<int> battle;      // a level (1-20) to fly at once, skipping the menus
     std::optional<int64_t> monkey;  // frames of game time of random input on every screen
     bool gallery = false;
     RendererChoice renderer = RendererChoice::Auto;

@@ -37,7 +37,8 @@ constexpr BalanceReason BALANCE_REASONS[] = {
     // A battle's coins are credited at its end, won or lost.
     {Balance::Gold, Way::Up, [](const Ledger& b, const Ledger& a) { return a.gameCount > b.gameCount; }},
     {Balance::Gold, Way::Up, [](const Ledger& b, const Ledger& a) { return a.rewardIndex != b.rewardIndex; }},
-    {Balance::Gold, Way::Up, [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.taken, a.taken); }},
+    {Balance::Gold, Way::Up,
+     [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.taken, a.taken); }},
     {Balance::Gold, Way::Up,
      [](const Ledger& b, const Ledger& a) { return a.paymentsCredited > b.paymentsCredited; }},
     {Balance::Diamonds, Way::Up,
@@ -45,14 +46,15 @@ constexpr BalanceReason BALANCE_REASONS[] = {
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.weapon[0] > b.weapon[0]; }},
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.fireCount > b.fireCount; }},
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.roleHp > b.roleHp; }},
-    {Balance::Diamonds, Way::Down, [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.dragons, a.dragons); }},
+    {Balance::Diamonds, Way::Down,
+     [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.dragons, a.dragons); }},
 };
 
 // The notifications by which screens and dialogs hear of each other and of the payment service.
 constexpr const char* GAME_NOTIFICATIONS[] = {
-    note::kPaySucceeded, note::kPayFailed,  note::kComeToForeground, note::kRefreshGold,
-    note::kAddBuyGold,   note::kAddBuyUI,   note::kReGame,           note::kMeiZiCallback,
-    note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,      note::kNextTeachPage,
+    note::kPaySucceeded,  note::kPayFailed,  note::kComeToForeground, note::kRefreshGold,
+    note::kAddBuyGold,    note::kAddBuyUI,   note::kReGame,           note::kMeiZiCallback,
+    note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,       note::kNextTeachPage,
 };
 
 // The first-battle flag at all times, and the battle's tally while a battle runs.
@@ -116,13 +118,14 @@ Ledger ledgerOf(const QM_App& app, int64_t paymentsCredited) {
 
 std::optional<Broken> checkBounds(const Ledger& now) {
     if (now.gold < 0) return Broken{"gold is never negative", format("gold is %d", now.gold)};
-    if (now.diamonds < 0) return Broken{"diamonds are never negative", format("diamonds are %d", now.diamonds)};
-    if (now.roleHp < 2 || now.roleHp > 5)
-        return Broken{"roleHp is 2-5", format("roleHp is %d", now.roleHp)};
+    if (now.diamonds < 0)
+        return Broken{"diamonds are never negative", format("diamonds are %d", now.diamonds)};
+    if (now.roleHp < 2 || now.roleHp > 5) return Broken{"roleHp is 2-5", format("roleHp is %d", now.roleHp)};
     for (std::size_t i = 0; i < now.weapon.size(); ++i)
         if (now.weapon[i] < 0 || now.weapon[i] > 39)
             return Broken{"weapon level is 0-39", format("weapon %zu is at level %d", i, now.weapon[i])};
-    if (now.fireCount < 0) return Broken{"fireCount is never negative", format("fireCount is %d", now.fireCount)};
+    if (now.fireCount < 0)
+        return Broken{"fireCount is never negative", format("fireCount is %d", now.fireCount)};
     return std::nullopt;
 }
 
@@ -164,7 +167,7 @@ std::optional<Broken> checkScenes(int runningScenes, bool inTransition, bool dir
 }
 
 std::optional<Broken> checkClosedObservers(const kite::NotificationHub& hub, const kite::Node& screen) {
-    if (screen.isRunning()) return std::nullopt;  // open: it may listen
+    if (screen.isRunning()) return std::nullopt;      // open: it may listen
     auto* target = const_cast<kite::Node*>(&screen);  // the hub compares the pointer only
     for (const char* name : GAME_NOTIFICATIONS)
         if (hub.isObserving(target, name) && !mayObserveAfterClosing(screen, name))
@@ -206,8 +209,8 @@ std::optional<Broken> Invariants::afterFrame() {
         remember(*running, scenes_);
         look(*running);
     }
-    const int runningScenes =
-        static_cast<int>(std::count_if(scenes_.begin(), scenes_.end(), [](const Seen& s) { return s.node->isRunning(); }));
+    const int runningScenes = static_cast<int>(
+        std::count_if(scenes_.begin(), scenes_.end(), [](const Seen& s) { return s.node->isRunning(); }));
     if (auto broken = checkScenes(runningScenes, director.isInTransition(), running && running->isRunning()))
         return broken;
 

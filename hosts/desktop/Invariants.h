@@ -51,8 +51,8 @@ std::optional<Broken> checkStore(const kite::KeyValueStore& store, QM_App& app,
 std::span<const saved::Field> heldBackFields(bool battleRunning);
 // One running scene, two while a cross-fade runs; the Director's own is one of them.
 std::optional<Broken> checkScenes(int runningScenes, bool inTransition, bool directorsSceneRuns);
-// No screen or dialog that has closed (it is no longer running) still observes a notification of the game's, but the gold
-// shop waiting for a payment's answer, which it credits even after closing.
+// No screen or dialog that has closed (it is no longer running) still observes a notification of the game's,
+// but the gold shop waiting for a payment's answer, which it credits even after closing.
 std::optional<Broken> checkClosedObservers(const kite::NotificationHub& hub, const kite::Node& screen);
 
 // The rules above on the running game, after every frame. While it lives it hears the store's

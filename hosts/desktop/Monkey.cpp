@@ -84,8 +84,33 @@ bool inBattle() {
 
 }  // namespace
 
+std::vector<kite::Rect> buttonsOnTop(const kite::Node& root) {
+    std::vector<std::pair<const kite::Node*, kite::Rect>> found;
+    collect(root, found);
+    const QM_Screen* top = nullptr;
+    int topDepth = -1;
+    for (const auto& [node, box] : found) {
+        int depth = 0;
+        const QM_Screen* owner = ownerOf(*node, depth);
+        if (owner && depth > topDepth) {
+            top = owner;
+            topDepth = depth;
+        }
+    }
+    std::vector<kite::Rect> aimed;
+    for (const auto& [node, box] : found) {
+        int depth = 0;
+        if (ownerOf(*node, depth) == top) aimed.push_back(box);
+    }
+    return aimed;
+}
+
 Monkey::Monkey(Settings settings, GameKeyTarget& keys, Print print, std::function<void()> stop)
-    : settings_(settings), keys_(keys), print_(std::move(print)), stop_(std::move(stop)), rng_(settings.seed) {}
+    : settings_(settings),
+      keys_(keys),
+      print_(std::move(print)),
+      stop_(std::move(stop)),
+      rng_(settings.seed) {}
 
 void Monkey::beforeFrame(double seconds) {
     keys_.beforeFrame(seconds);
@@ -118,32 +143,11 @@ void Monkey::noteReached(const kite::Node& node, bool dialog) {
     // A dialog that closed itself stays attached, empty, until its screen goes.
     if (screen && node.isRunning() && (!dialog || !node.children().empty())) {
         std::vector<Reached>& list = dialog ? dialogs_ : screens_;
-        if (std::none_of(list.begin(), list.end(), [&](const Reached& r) { return r.name == node.typeName(); }))
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const Reached& r) { return r.name == node.typeName(); }))
             list.push_back({node.typeName(), frame_});
     }
     for (const kite::Node* child : node.children()) noteReached(*child, dialog || screen);
-}
-
-std::vector<Monkey::Target> Monkey::targets() const {
-    std::vector<std::pair<const kite::Node*, kite::Rect>> found;
-    if (const kite::Scene* scene = kite::Director::shared().runningScene()) collect(*scene, found);
-    // A modal dialog takes every touch: only the buttons of the one on top are worth aiming at.
-    const QM_Screen* top = nullptr;
-    int topDepth = -1;
-    for (const auto& [node, box] : found) {
-        int depth = 0;
-        const QM_Screen* owner = ownerOf(*node, depth);
-        if (owner && depth > topDepth) {
-            top = owner;
-            topDepth = depth;
-        }
-    }
-    std::vector<Target> aimed;
-    for (const auto& [node, box] : found) {
-        int depth = 0;
-        if (ownerOf(*node, depth) == top) aimed.push_back({box});
-    }
-    return aimed;
 }
 
 kite::Vec2 Monkey::anywhere() {
@@ -208,8 +212,11 @@ void Monkey::startGesture() {
         wait_ = 1 + below(kMaxPause);
         return;
     }
-    const std::vector<Target> aimed = targets();
-    auto aim = [&] { return aimed.empty() ? anywhere() : inside(aimed[below(static_cast<int>(aimed.size()))].box); };
+    const kite::Scene* scene = director.runningScene();
+    const std::vector<kite::Rect> aimed = scene ? buttonsOnTop(*scene) : std::vector<kite::Rect>{};
+    auto aim = [&] {
+        return aimed.empty() ? anywhere() : inside(aimed[below(static_cast<int>(aimed.size()))]);
+    };
     if (roll < habits.back + habits.menu + habits.buttonTap + habits.anywhereTap) {
         ++taps_;
         const bool atButton = roll < habits.back + habits.menu + habits.buttonTap;

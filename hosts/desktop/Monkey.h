@@ -16,6 +16,11 @@ class Node;
 
 namespace host {
 
+// Where the buttons a finger can press under root show, those of the dialog on top only (a modal
+// dialog takes every touch): drawn, enabled menu buttons and dialogs' pressable sprites, each cut
+// to the screen and to the scroll views around it.
+std::vector<kite::Rect> buttonsOnTop(const kite::Node& root);
+
 // `wyrmwing --monkey SECONDS`: random touches, drags and Back/Menu presses at random places and
 // moments on whatever screen or dialog is up, for that many frames of game time, through the touch
 // path a finger uses. Most taps go to a button it can see, so it gets everywhere a player can. It
@@ -46,9 +51,6 @@ class Monkey : public GameKeyTarget {
     int finish();
 
   private:
-    struct Target {
-        kite::Rect box;
-    };
     struct Reached {
         std::string name;
         int64_t frame;
@@ -59,7 +61,6 @@ class Monkey : public GameKeyTarget {
     void noteReached(const kite::Node& node, bool dialog);
     void act();
     void startGesture();
-    std::vector<Target> targets() const;
     kite::Vec2 anywhere();
     kite::Vec2 inside(const kite::Rect& box);
     int below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }

@@ -213,8 +213,10 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     stop_signals::install();
     // Before anything else draws a random number, so a scripted run replays exactly.
-    if (o.seed) srand48(*o.seed);
-    else if (o.monkey) srand48(kBotSeed);
+    if (o.seed)
+        srand48(*o.seed);
+    else if (o.monkey)
+        srand48(kBotSeed);
 
     InputScript script;
     if (!o.script.empty()) {

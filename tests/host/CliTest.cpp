@@ -176,7 +176,8 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--battle"}, "--battle needs N"},
         {{"--battle", "3", "--gallery"}, "--battle plays the game; it cannot run with --gallery"},
         {{"--monkey", "0"}, "--monkey needs a number of seconds above 0"},
-        {{"--monkey", "1000001"}, "--monkey needs a number of seconds above 0 and up to 1000000, got '1000001'"},
+        {{"--monkey", "1000001"},
+         "--monkey needs a number of seconds above 0 and up to 1000000, got '1000001'"},
         // The monkey is the run's only input and its only limit.
         {{"--monkey", "5", "--frames", "10"}, "--monkey plays by itself; it cannot run with --frames"},
         {{"--monkey", "5", "--script", "s.txt"}, "--monkey plays by itself; it cannot run with --script"},

@@ -85,7 +85,8 @@ TEST(MonkeyBalances, GoldAndDiamondsMoveOnlyWithWhatPaysOrSpendsThem) {
         {"a battle that costs gold", [](Ledger& l) { l.gold -= 10, ++l.gameCount; }, gold},
         {"an upgrade that pays gold", [](Ledger& l) { l.gold += 300, ++l.weapon[0]; }, gold},
         {"a claim that takes gold", [](Ledger& l) { l.gold -= 100, l.taken[7] = true; }, gold},
-        {"a payment that takes diamonds", [](Ledger& l) { l.diamonds -= 100, ++l.paymentsCredited; }, diamonds},
+        {"a payment that takes diamonds", [](Ledger& l) { l.diamonds -= 100, ++l.paymentsCredited; },
+         diamonds},
         {"a dragon bought with gold", [](Ledger& l) { l.gold -= 50, l.dragons[2] = true; }, gold},
         {"a battle that pays diamonds", [](Ledger& l) { l.diamonds += 5, ++l.gameCount; }, diamonds},
         {"an upgrade paid in diamonds", [](Ledger& l) { l.diamonds -= 5, ++l.weapon[0]; }, diamonds},
@@ -121,7 +122,8 @@ TEST(MonkeyScenes, OneRunningSceneTwoDuringACrossFade) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkScenes(c.running, c.transition, c.directors).has_value(), c.broken)
-            << c.running << " running, transition " << c.transition << ", the Director's runs " << c.directors;
+            << c.running << " running, transition " << c.transition << ", the Director's runs "
+            << c.directors;
 }
 
 }  // namespace

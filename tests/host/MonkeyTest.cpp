@@ -12,12 +12,14 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationHub.h"
+#include "engine/scene/MenuButton.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/screens/QM_Gold.h"
 #include "game/screens/QM_Set.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
+#include "game/ui/QM_Bsp.h"
 #include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Invariants.h"
 #include "tests/game/DialogFixture.h"
@@ -119,6 +121,52 @@ TEST_F(MonkeyGame, AClosedShopMayWaitForItsPaymentAndNoLonger) {
     EXPECT_TRUE(checkClosedObservers(hub(), *shop));
 }
 
+// Nodes of class T under root that are drawn (they and their ancestors visible).
+template <class T>
+std::vector<const T*> drawn(const kite::Node& root) {
+    std::vector<const T*> found;
+    std::function<void(const kite::Node&)> walk = [&](const kite::Node& n) {
+        if (!n.isVisible()) return;
+        if (auto* t = dynamic_cast<const T*>(&n)) found.push_back(t);
+        for (const kite::Node* child : n.children()) walk(*child);
+    };
+    walk(root);
+    return found;
+}
+
+bool sameBox(const kite::Rect& a, const kite::Node& node) {
+    const kite::Rect b =
+        node.nodeToWorld().apply(kite::Rect{0, 0, node.contentSize().width, node.contentSize().height});
+    return a.minX() == b.minX() && a.minY() == b.minY() && a.maxX() == b.maxX() && a.maxY() == b.maxY();
+}
+
+// The monkey aims at what a finger could press: the menu's buttons, and once a dialog is up only
+// the dialog's own; a hidden button is no target.
+TEST_F(MonkeyGame, AimsAtTheButtonsOfTheDialogOnTop) {
+    startOnTheMenu();
+    kite::Node& scene = *h.director().runningScene();
+    const auto buttons = drawn<kite::MenuButton>(scene);
+    ASSERT_FALSE(buttons.empty());
+    std::vector<kite::Rect> aimed = buttonsOnTop(scene);
+    ASSERT_EQ(aimed.size(), buttons.size());
+    for (std::size_t i = 0; i < aimed.size(); ++i) EXPECT_TRUE(sameBox(aimed[i], *buttons[i])) << i;
+
+    const_cast<kite::MenuButton*>(buttons[0])->setVisible(false);
+    EXPECT_EQ(buttonsOnTop(scene).size(), buttons.size() - 1);
+    const_cast<kite::MenuButton*>(buttons[0])->setVisible(true);
+
+    QM_Set* dialog = open(QM_Set::createNode(), dialog_z::kDialog);
+    ASSERT_NE(dialog, nullptr);
+    const auto pressable = drawn<QM_Bsp>(*dialog);
+    ASSERT_FALSE(pressable.empty());
+    aimed = buttonsOnTop(scene);
+    ASSERT_EQ(aimed.size(), pressable.size());
+    for (std::size_t i = 0; i < aimed.size(); ++i) EXPECT_TRUE(sameBox(aimed[i], *pressable[i])) << i;
+
+    dialog->onExit();  // emptied, it leaves the menu's buttons to aim at again
+    EXPECT_EQ(buttonsOnTop(scene).size(), buttons.size());
+}
+
 struct LiveChecks : MonkeyGame {
     std::optional<Invariants> checks;
     void startChecking() {
@@ -174,7 +222,8 @@ TEST_F(LiveChecks, ADialogLeftObservingIsCaughtAfterItCloses) {
     hub().addObserver(dialog, note::kAddBuyUI, [] {});
     EXPECT_EQ(nextFrame(), "");
     dialog->onExit();
-    EXPECT_EQ(nextFrame(), "no dialog left observing after it closed: QM_Set still observes \"addBuyUI\" after it closed");
+    EXPECT_EQ(nextFrame(),
+              "no dialog left observing after it closed: QM_Set still observes \"addBuyUI\" after it closed");
 }
 
 TEST_F(LiveChecks, ABoundIsCheckedEveryFrame) {
@@ -191,8 +240,9 @@ TEST_F(MonkeyGame, TheMonkeyStopsAtTheFirstBrokenRule) {
     std::vector<std::string> lines;
     int stops = 0;
     std::optional<Monkey> monkey;
-    monkey.emplace(Monkey::Settings{.frames = 200, .seed = 5}, keys,
-                   [&](const std::string& line) { lines.push_back(line); }, [&] { ++stops; });
+    monkey.emplace(
+        Monkey::Settings{.frames = 200, .seed = 5}, keys,
+        [&](const std::string& line) { lines.push_back(line); }, [&] { ++stops; });
     for (int frame = 1; frame <= 200; ++frame) {
         monkey->beforeFrame(kite::testkit::Harness::kFrame);
         h.advanceFrames(1);
@@ -212,8 +262,9 @@ TEST_F(MonkeyGame, AMonkeyThatBreaksNothingSaysSo) {
     BattleKeys keys;
     std::vector<std::string> lines;
     std::optional<Monkey> monkey;
-    monkey.emplace(Monkey::Settings{.frames = 300, .seed = 11}, keys,
-                   [&](const std::string& line) { lines.push_back(line); }, [] { FAIL() << "stopped"; });
+    monkey.emplace(
+        Monkey::Settings{.frames = 300, .seed = 11}, keys,
+        [&](const std::string& line) { lines.push_back(line); }, [] { FAIL() << "stopped"; });
     for (int frame = 1; frame <= 300; ++frame) {
         monkey->beforeFrame(kite::testkit::Harness::kFrame);
         h.advanceFrames(1);
