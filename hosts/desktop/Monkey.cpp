@@ -1,7 +1,6 @@
 #include "hosts/desktop/Monkey.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"

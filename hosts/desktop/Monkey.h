@@ -30,8 +30,7 @@ std::vector<kite::Rect> buttonsOnTop(const kite::Node& root);
 class Monkey : public GameKeyTarget {
   public:
     struct Settings {
-        int64_t frames = 60;
-        uint32_t seed = 1;
+        uint32_t seed = 1;  // the run's length is the host loop's
     };
     using Print = std::function<void(const std::string&)>;
 

@@ -160,8 +160,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         loop.setGameKeys(&*autoplay);
     } else if (o.monkey && status == 0) {
         monkey.emplace(
-            Monkey::Settings{.frames = *o.monkey, .seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed},
-            battleKeys,
+            Monkey::Settings{.seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed}, battleKeys,
             [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);

@@ -241,8 +241,8 @@ TEST_F(MonkeyGame, TheMonkeyStopsAtTheFirstBrokenRule) {
     int stops = 0;
     std::optional<Monkey> monkey;
     monkey.emplace(
-        Monkey::Settings{.frames = 200, .seed = 5}, keys,
-        [&](const std::string& line) { lines.push_back(line); }, [&] { ++stops; });
+        Monkey::Settings{.seed = 5}, keys, [&](const std::string& line) { lines.push_back(line); },
+        [&] { ++stops; });
     for (int frame = 1; frame <= 200; ++frame) {
         monkey->beforeFrame(kite::testkit::Harness::kFrame);
         h.advanceFrames(1);
@@ -263,8 +263,8 @@ TEST_F(MonkeyGame, AMonkeyThatBreaksNothingSaysSo) {
     std::vector<std::string> lines;
     std::optional<Monkey> monkey;
     monkey.emplace(
-        Monkey::Settings{.frames = 300, .seed = 11}, keys,
-        [&](const std::string& line) { lines.push_back(line); }, [] { FAIL() << "stopped"; });
+        Monkey::Settings{.seed = 11}, keys, [&](const std::string& line) { lines.push_back(line); },
+        [] { FAIL() << "stopped"; });
     for (int frame = 1; frame <= 300; ++frame) {
         monkey->beforeFrame(kite::testkit::Harness::kFrame);
         h.advanceFrames(1);
