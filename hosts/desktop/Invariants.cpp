@@ -57,14 +57,6 @@ constexpr const char* GAME_NOTIFICATIONS[] = {
     note::kZhenRCallback, note::kDealTeach4, note::kDealTeach5,       note::kNextTeachPage,
 };
 
-// The first-battle flag at all times, and the battle's tally while a battle runs.
-constexpr auto HELD_BACK_IN_BATTLE = [] {
-    std::array<saved::Field, 1 + saved::BATTLE_TALLY.size()> fields{saved::Field::teach0Complete};
-    std::copy(saved::BATTLE_TALLY.begin(), saved::BATTLE_TALLY.end(), fields.begin() + 1);
-    return fields;
-}();
-constexpr std::size_t kHeldBackAlways = 1;
-
 std::string format(const char* pattern, auto... values) {
     char line[256];
     std::snprintf(line, sizeof line, pattern, values...);
@@ -135,12 +127,16 @@ std::optional<Broken> checkBalances(const Ledger& before, const Ledger& after) {
 }
 
 std::span<const saved::Field> heldBackFields(bool battleRunning) {
-    return std::span(HELD_BACK_IN_BATTLE).first(battleRunning ? HELD_BACK_IN_BATTLE.size() : kHeldBackAlways);
+    return battleRunning ? std::span<const saved::Field>(saved::BATTLE_TALLY)
+                         : std::span<const saved::Field>();
 }
 
 std::optional<Broken> checkStore(const kite::KeyValueStore& store, QM_App& app,
                                  std::span<const saved::Field> heldBack) {
     for (const saved::SavedField& field : saved::SAVED_FIELDS) {
+        // A flag a run keeps for itself, or a switch the device's sound setting may overrule, is no
+        // progress: a load never reads it back.
+        if (!field.initAndLoad) continue;
         if (std::find(heldBack.begin(), heldBack.end(), field.id) != heldBack.end()) continue;
         for (int i = 0; i < field.count; ++i) {
             const std::string key = saved::keyOf(field, i);

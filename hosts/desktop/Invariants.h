@@ -42,12 +42,12 @@ std::optional<Broken> checkBounds(const Ledger& now);
 // credited (up); the weapon went up a level, a bomb or a life slot was added, a dragon was bought
 // (down). Nothing says by how much: the prices and rewards are the game's own business.
 std::optional<Broken> checkBalances(const Ledger& before, const Ledger& after);
-// Every saved field the store holds reads as the record holds it (the table of saved fields says
-// which and where), but those the game holds back by design until an operation ends.
+// Every saved field of the progress (those a load reads back) that the store holds reads as the
+// record holds it (the table of saved fields says which and where), but those the game holds back
+// by design until an operation ends.
 std::optional<Broken> checkStore(const kite::KeyValueStore& store, QM_App& app,
                                  std::span<const saved::Field> heldBack = {});
-// What the record may hold ahead of the store: the running battle's tally, saved at its end, and
-// the first-battle flag, saved but never read back (every run starts without it).
+// What the record may hold ahead of the store: while a battle runs, its tally, saved at its end.
 std::span<const saved::Field> heldBackFields(bool battleRunning);
 // One running scene, two while a cross-fade runs; the Director's own is one of them.
 std::optional<Broken> checkScenes(int runningScenes, bool inTransition, bool directorsSceneRuns);

@@ -60,11 +60,17 @@ TEST_F(MonkeyGame, TheStoreCheckNamesTheFieldThatDiffers) {
          [](MonkeyGame& t) { t.app().achievementTaken[QM_App::kAchievements - 1] = false; }, "cj_get036"},
         {"text where a number belongs", [](MonkeyGame& t) { t.store().setString("role_hp", "2"); },
          [](MonkeyGame& t) { t.store().setInt("role_hp", t.app().roleHp); }, "role_hp"},
-        {"a key never saved is no finding", [](MonkeyGame& t) { t.app().musicOn = !t.app().musicOn; },
-         [](MonkeyGame& t) { t.app().musicOn = !t.app().musicOn; }, ""},
-        // Every run starts its first battle with a wait, whatever an earlier run saved.
+        // What a load never reads back is no progress: every run starts its first battle with a wait
+        // whatever an earlier run saved, and a device with its sound off silences the switches the
+        // player left on.
         {"the first-battle flag", [](MonkeyGame& t) { t.store().setBool("teach0_complete", true); },
          [](MonkeyGame& t) { t.store().setBool("teach0_complete", false); }, ""},
+        {"the music switch under a silent device",
+         [](MonkeyGame& t) {
+             t.app().musicOn = false;
+             t.store().setBool("isMusic", true);
+         },
+         [](MonkeyGame& t) { t.store().setBool("isMusic", false); }, ""},
     };
     for (const auto& c : cases) {
         c.plant(*this);
@@ -72,6 +78,17 @@ TEST_F(MonkeyGame, TheStoreCheckNamesTheFieldThatDiffers) {
         c.mend(*this);
         ASSERT_EQ(storeFinding(heldBackFields(false)), "") << "after " << c.what;
     }
+}
+
+// A save from before a field was kept has no key for it: nothing to differ from until it is saved.
+TEST_F(MonkeyGame, AKeyNeverSavedIsNoFinding) {
+    startOnTheMenu();
+    ASSERT_FALSE(store().has("info_best_move"));
+    app().bestMove = 99;
+    EXPECT_EQ(storeFinding(), "");
+    app().saveField(saved::Field::bestMove);
+    app().bestMove = 100;
+    EXPECT_EQ(storeFinding(), "info_best_move");
 }
 
 // The battle's tally is saved at its end: while it runs the record may count ahead, and only then.
