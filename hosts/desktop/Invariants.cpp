@@ -36,16 +36,20 @@ struct BalanceReason {
 constexpr BalanceReason BALANCE_REASONS[] = {
     // A battle's coins are credited at its end, won or lost.
     {Balance::Gold, Way::Up, [](const Ledger& b, const Ledger& a) { return a.gameCount > b.gameCount; }},
+    // The daily reward moves its seven-day cycle on, a claim marks its achievement taken.
     {Balance::Gold, Way::Up, [](const Ledger& b, const Ledger& a) { return a.rewardIndex != b.rewardIndex; }},
     {Balance::Gold, Way::Up,
      [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.taken, a.taken); }},
+    // A pack's payment succeeded: gold or diamonds.
     {Balance::Gold, Way::Up,
      [](const Ledger& b, const Ledger& a) { return a.paymentsCredited > b.paymentsCredited; }},
     {Balance::Diamonds, Way::Up,
      [](const Ledger& b, const Ledger& a) { return a.paymentsCredited > b.paymentsCredited; }},
+    // What gold buys: a level of the weapon on sale (the first), a bomb, a life slot.
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.weapon[0] > b.weapon[0]; }},
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.fireCount > b.fireCount; }},
     {Balance::Gold, Way::Down, [](const Ledger& b, const Ledger& a) { return a.roleHp > b.roleHp; }},
+    // What diamonds buy: a dragon.
     {Balance::Diamonds, Way::Down,
      [](const Ledger& b, const Ledger& a) { return anyBecameTrue(b.dragons, a.dragons); }},
 };
