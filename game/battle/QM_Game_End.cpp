@@ -6,6 +6,7 @@
 #include "game/app/ScreenFlow.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 
@@ -77,7 +78,7 @@ void QM_Game::gameOver_new(bool win) {
             app->saveInfoData(3);
         }
         // The coins count whether the battle was won or lost.
-        app->gold += battleGold;
+        app->gold = credited(app->gold, battleGold);
         app->saveInfoData(6);
 
         app->lastPetExp = app->lastKills / 10;

@@ -7,6 +7,7 @@
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
+#include "game/state/SavedFields.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void QM_Game::pauseStateFuc(kite::Node* sender) {
     if (sender->tag() == kResumeButtonTag) {
         gameResume();
     } else if (sender->tag() == kLeaveButtonTag) {
-        // The battle is abandoned: nothing is credited or saved.
+        // The battle is abandoned: nothing is credited or saved, and the record forgets what it counted
+        // (a start sprint spent in it is the player's again).
+        QM_App::share()->reloadFields(saved::BATTLE_TALLY);
         flow::follow(flow::Trigger::pauseStateFuc);
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/ScreenFlow.h"
 #include "game/state/Achievements.h"
+#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/ButtonMaker.h"
@@ -173,7 +174,7 @@ void QM_Cj::cjTsGet(kite::Node*) {
     app->tw_playEffect("firework.wav");
     closePanel();
     app->achievementTaken[claimIndex] = true;
-    app->gold += CJ_JL_GOLD[claimIndex];
+    app->gold = credited(app->gold, CJ_JL_GOLD[claimIndex]);
     {
         QM_App::SaveBatch batch;
         for (int i = 0; i < QM_App::kAchievements; ++i) app->saveField(saved::Field::achievementTaken, i);

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/QM_Bsp.h"
@@ -50,7 +51,7 @@ void QM_Eday::getReward() {
     QM_App* app = QM_App::share();
     {
         QM_App::SaveBatch batch;
-        app->gold += dailyRewardTable[app->rewardIndex];
+        app->gold = credited(app->gold, dailyRewardTable[app->rewardIndex]);
         app->saveField(saved::Field::gold);
         if (app->rewardIndex == 0) {
             app->firstDay = false;

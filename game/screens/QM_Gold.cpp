@@ -7,6 +7,7 @@
 #include "engine/platform/JavaSide.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
@@ -171,7 +172,7 @@ void QM_Gold::BuyGoldY() {
     kite::log("QM_Gold::BuyGoldY");
     stopObserving();
     QM_App* app = QM_App::share();
-    app->gold += GOLD_PACKS[goldPackIndex].credit;
+    app->gold = credited(app->gold, GOLD_PACKS[goldPackIndex].credit);
     app->saveField(saved::Field::gold);
 }
 
@@ -179,7 +180,7 @@ void QM_Gold::BuySjY() {
     kite::log("QM_Gold::BuyGoldY");
     stopObserving();
     QM_App* app = QM_App::share();
-    app->diamonds += DIAMOND_PACKS[sjPackIndex].credit;
+    app->diamonds = credited(app->diamonds, DIAMOND_PACKS[sjPackIndex].credit);
     app->saveField(saved::Field::diamonds);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ class QM_App : public kite::RefCounted {
     void saveField(saved::Field field, int index = 0);
     void initGame();
     void loadGame();
+    // Reads the fields back from the store: what the record held of them unsaved is dropped.
+    void reloadFields(std::span<const saved::Field> fields);
     void saveSelPet();
     void saveInfoData(int code);
     // True when the store holds a save; a marker left without the first start's defaults (an

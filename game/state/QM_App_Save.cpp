@@ -172,6 +172,10 @@ void QM_App::loadSoundSwitches() {
         if (s->has(saved::keyOf(saved::of(id), 0))) loadField(id);
 }
 
+void QM_App::reloadFields(std::span<const saved::Field> fields) {
+    for (saved::Field id : fields) loadField(id);
+}
+
 void QM_App::loadGame() {
     for (saved::Field id : saved::LOAD_ORDER) {
         loadField(id);

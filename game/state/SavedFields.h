@@ -264,6 +264,11 @@ inline constexpr std::array PET_LISTS{
 // The first start writes these with the marker; a marker without them is an interrupted first start.
 inline constexpr std::array FIRST_START_FIELDS{Field::gold, Field::roleHp, Field::levelOpen};
 
+// The running battle's tally: the record counts it as the battle goes and the battle's end saves it;
+// an abandoned battle counts nothing, so leaving it reads these back from the store.
+inline constexpr std::array BATTLE_TALLY{Field::ccCount, Field::statCcNum, Field::statGetAllItem,
+                                         Field::statTotalUseItem, Field::statTotalKill};
+
 // The marker of a save, written in the first start's transaction.
 inline constexpr const char* kMarker = "isHaveSaveFileXml";
 

@@ -152,6 +152,17 @@ const std::vector<Flag>& flags() {
              o.battle = static_cast<int>(*n);
              return {};
          }},
+        {"--monkey", "SECONDS",
+         "random touches, drags and Back/Menu on every screen for SECONDS of game time, checking the "
+         "game's rules after every frame (exit 1 on the first broken one); --seed N replays it",
+         [](Options& o, const std::string& v) -> std::string {
+             auto s = parseDecimal(v);
+             if (!s || *s <= 0 || *s > limits::kMaxRunSeconds)
+                 return "needs a number of seconds above 0 and up to " +
+                        formatNumber(limits::kMaxRunSeconds) + ", got " + quoted(v);
+             o.monkey = std::max<int64_t>(1, std::llround(*s / kFrameSeconds));
+             return {};
+         }},
         {"--gallery", "", "show every picture of the content pack, a page at a time",
          [](Options& o, const std::string&) {
              o.gallery = true;
@@ -210,8 +221,16 @@ CliOutcome parseCommandLine(const std::vector<std::string>& args) {
         return failure("give --frames or --seconds, not both");
     if (o.autoplay && o.gallery) return failure("--autoplay plays the game; it cannot run with --gallery");
     if (o.battle && o.gallery) return failure("--battle plays the game; it cannot run with --gallery");
-    if (o.headless && !o.frames && o.script.empty() && !o.autoplay)
-        return failure("--headless needs --frames, --seconds, --script or --autoplay to know when to stop");
+    if (o.monkey) {
+        // The monkey is the only input and says when the run ends.
+        for (std::string_view other :
+             {"--frames", "--seconds", "--script", "--autoplay", "--battle", "--gallery"})
+            if (seen.contains(other))
+                return failure("--monkey plays by itself; it cannot run with " + std::string(other));
+    }
+    if (o.headless && !o.frames && o.script.empty() && !o.autoplay && !o.monkey)
+        return failure(
+            "--headless needs --frames, --seconds, --script, --autoplay or --monkey to know when to stop");
     return {std::move(o), 0, {}};
 }
 

@@ -25,8 +25,9 @@ struct Options {
     std::optional<kite::CalendarDate> today;  // the calendar's date for the whole run
     bool sound = true;
     PayAnswer pay = PayAnswer::Approve;
-    std::optional<int> autoplay;  // battles for the bot to play
-    std::optional<int> battle;    // a level (1-20) to fly at once, skipping the menus
+    std::optional<int> autoplay;    // battles for the bot to play
+    std::optional<int> battle;      // a level (1-20) to fly at once, skipping the menus
+    std::optional<int64_t> monkey;  // frames of game time of random input on every screen
     bool gallery = false;
     RendererChoice renderer = RendererChoice::Auto;
     bool help = false;

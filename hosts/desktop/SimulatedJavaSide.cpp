@@ -26,11 +26,16 @@ bool SimulatedJavaSide::doPay(int pack) {
     // Made here, before the request returns, so no frame can pass the answer's moment unseen.
     auto appointment = std::make_shared<VirtualClock::Appointment>(clock_, clock_.now() + kPayDelay);
     std::function<void()> answer = approve ? entries_.succeeded : entries_.failed;
-    answers_.emplace_back([pack, approve, appointment, answer](std::stop_token stop) {
-        if (!appointment->wait(stop)) return;
-        kite::log("java side: payment for pack %d %s", pack, approve ? "approved" : "declined");
-        if (answer) answer();
-    });
+    std::erase_if(answers_, [](const Answer& a) { return a.given->load(); });  // joins each at once
+    auto given = std::make_shared<std::atomic<bool>>(false);
+    answers_.push_back({std::jthread([pack, approve, appointment, answer, given](std::stop_token stop) {
+                            if (!appointment->wait(stop)) return;
+                            kite::log("java side: payment for pack %d %s", pack,
+                                      approve ? "approved" : "declined");
+                            if (answer) answer();
+                            *given = true;
+                        }),
+                        given});
     return true;
 }
 

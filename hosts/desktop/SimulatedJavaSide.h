@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,13 +37,22 @@ class SimulatedJavaSide : public kite::JavaSide {
     bool doPay(int pack) override;
     bool keyExit() override;
 
+    // Answers still held: those on their way, and the last ones given since the last request.
+    size_t answersKept() const { return answers_.size(); }
+
   private:
     bool sound_;
     PayAnswer pay_;
     VirtualClock& clock_;
     std::function<void()> exit_;
     PaymentEntryPoints entries_;
-    std::vector<std::jthread> answers_;
+    struct Answer {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> given;
+    };
+    // A run buys thousands of packs: each request lets go of the answers already given, so their
+    // threads do not pile up until no new one can start.
+    std::vector<Answer> answers_;
 };
 
 }  // namespace host

@@ -28,6 +28,7 @@
 #include "hosts/desktop/HostLoop.h"
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/LogBook.h"
+#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/PathCheck.h"
 #include "hosts/desktop/Screen.h"
 #include "hosts/desktop/ScriptRunner.h"
@@ -41,7 +42,7 @@ using namespace host;
 namespace {
 
 constexpr int kWidth = 1067, kHeight = 640;
-// The bot's own seed when --seed gives none.
+// The bot's and the monkey's own seed when --seed gives none.
 constexpr uint32_t kBotSeed = 1;
 
 int fail(int status, const std::string& message) {
@@ -112,8 +113,15 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
 
     VirtualClock clock;
-    HostLoop loop({.window = !o.headless, .frameLimit = o.frames, .speed = o.speed}, *screen, clock);
-    SimulatedJavaSide java(o.sound, o.pay, clock, [&loop] { loop.requestQuit(); });
+    HostLoop loop({.window = !o.headless, .frameLimit = o.monkey ? o.monkey : o.frames, .speed = o.speed},
+                  *screen, clock);
+    std::optional<Monkey> monkey;
+    SimulatedJavaSide java(o.sound, o.pay, clock, [&loop, &monkey] {
+        if (monkey)
+            monkey->exitAsked();
+        else
+            loop.requestQuit();
+    });
     kite::setJavaSide(&java);
 
     int status = 0;
@@ -150,6 +158,15 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
             [&loop] { loop.requestQuit(); });
         if (!autoplay->start()) status = 1;
         loop.setGameKeys(&*autoplay);
+    } else if (o.monkey && status == 0) {
+        monkey.emplace(
+            Monkey::Settings{.seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed}, battleKeys,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            [&loop] { loop.requestQuit(); });
+        loop.setGameKeys(&*monkey);
     } else {
         loop.setGameKeys(&battleKeys);
     }
@@ -164,6 +181,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         status = loop.run();
         if (runner && runner->failed()) fail(1, runner->failure());
         if (autoplay) std::printf("%s\n", autoplay->summary().c_str());
+        if (monkey && monkey->finish() != 0 && status == 0) status = 1;
     }
 
     if (o.headless && !o.screenshot.empty()) director.drawScene();  // headless frames are drawn on demand
@@ -171,6 +189,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
         status = fail(1, "cannot save the screenshot " + o.screenshot);
     if (!o.dump.empty() && !target.saveDump(o.dump)) status = fail(1, "cannot write the tree dump " + o.dump);
 
+    monkey.reset();  // before the store it hears closes
     kite::setJavaSide(nullptr);
     gallery = kite::RefPtr<Gallery>();
     director.reset();
@@ -193,7 +212,10 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     stop_signals::install();
     // Before anything else draws a random number, so a scripted run replays exactly.
-    if (o.seed) srand48(*o.seed);
+    if (o.seed)
+        srand48(*o.seed);
+    else if (o.monkey)
+        srand48(kBotSeed);
     if (o.today) kite::setCalendarSource([d = *o.today] { return d; });
 
     InputScript script;

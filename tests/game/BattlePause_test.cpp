@@ -2,6 +2,7 @@
 #include "engine/scene/Layer.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/screens/QM_MeiZi.h"
+#include "game/state/SavedFields.h"
 #include "tests/game/BattleFixture.h"
 
 namespace {
@@ -105,6 +106,38 @@ TEST_F(BattlePause, LeaveGoesToTheCharacterScreenAndSavesNothing) {
     EXPECT_NE(h.first<QM_MeiZi>(), nullptr);
     EXPECT_EQ(store().getInt("info_total_gold"), gold);
     EXPECT_EQ(store().getInt("info_total_game_count"), games);
+}
+
+// What the battle counted goes with it: the bomb and the start sprint used, the kills. The sprint
+// is the player's again; the bomb, saved when it went off, stays spent.
+TEST_F(BattlePause, LeaveForgetsTheBattlesTally) {
+    QM_Game* g = startBattle(1, [](QM_App& app) {
+        app.fireCount = 2;
+        app.saveField(saved::Field::fireCount);
+        app.ccCount = 1;
+        app.saveField(saved::Field::ccCount);
+        app.startSprintArmed = true;
+    });
+    ASSERT_NE(g, nullptr);
+    QM_App& app = *QM_App::share();
+    const int used = app.statTotalUseItem, kills = app.statTotalKill, sprints = app.statCcNum;
+    g->gameSkill(g->childByTag(QM_Game::kBombButtonTag));
+    g->gameStartItem(g->childByTag(QM_Game::kStartSprintTag));
+    app.statTotalKill += 3;
+    ASSERT_EQ(app.statTotalUseItem, used + 2);
+    ASSERT_EQ(app.ccCount, 0);
+    ASSERT_EQ(app.statCcNum, sprints + 1);
+    h.advanceFrames(2);
+    h.tap(pauseButton(*g));
+    h.tap(leaveButton(*g));
+    h.advanceSeconds(0.6);
+    ASSERT_NE(h.first<QM_MeiZi>(), nullptr);
+    EXPECT_EQ(app.statTotalUseItem, used);
+    EXPECT_EQ(app.statTotalKill, kills);
+    EXPECT_EQ(app.statCcNum, sprints);
+    EXPECT_EQ(app.ccCount, 1);
+    EXPECT_EQ(app.fireCount, 1);
+    EXPECT_EQ(store().getInt("g_d_fire_num"), 1);
 }
 
 // Back in the foreground, a running battle waits in its pause menu; any other state is left alone.

@@ -82,6 +82,14 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.autoplay = 20;
          }},
         {{"--gallery"}, [](Options& o) { o.gallery = true; }},
+        // The monkey's run ends by itself after its seconds of game time, in whole frames.
+        {{"--headless", "--monkey", "1200", "--seed", "3"},
+         [](Options& o) {
+             o.headless = true;
+             o.monkey = 72000;
+             o.seed = 3;
+         }},
+        {{"--monkey", "0.001"}, [](Options& o) { o.monkey = 1; }},
         // Every level, from the first to the last.
         {{"--battle", "1"}, [](Options& o) { o.battle = 1; }},
         {{"--battle", "20"}, [](Options& o) { o.battle = 20; }},
@@ -161,7 +169,7 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--autoplay", "0"}, "--autoplay needs a number of battles"},
         {{"--gallery=yes"}, "--gallery takes no value"},
         {{"--frames", "5", "--seconds", "1"}, "give --frames or --seconds, not both"},
-        {{"--headless"}, "--headless needs --frames, --seconds, --script or --autoplay"},
+        {{"--headless"}, "--headless needs --frames, --seconds, --script, --autoplay or --monkey"},
         {{"--autoplay", "2", "--gallery"}, "--autoplay plays the game; it cannot run with --gallery"},
         // Anything but a level of the map, with the range in the message.
         {{"--battle", "0"}, "--battle needs a level from 1 to 20, got '0'"},
@@ -173,6 +181,14 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--battle", "4294967297"}, "--battle needs a level from 1 to 20"},
         {{"--battle"}, "--battle needs N"},
         {{"--battle", "3", "--gallery"}, "--battle plays the game; it cannot run with --gallery"},
+        {{"--monkey", "0"}, "--monkey needs a number of seconds above 0"},
+        {{"--monkey", "1000001"},
+         "--monkey needs a number of seconds above 0 and up to 1000000, got '1000001'"},
+        // The monkey is the run's only input and its only limit.
+        {{"--monkey", "5", "--frames", "10"}, "--monkey plays by itself; it cannot run with --frames"},
+        {{"--monkey", "5", "--script", "s.txt"}, "--monkey plays by itself; it cannot run with --script"},
+        {{"--monkey", "5", "--autoplay", "1"}, "--monkey plays by itself; it cannot run with --autoplay"},
+        {{"--battle", "2", "--monkey", "5"}, "--monkey plays by itself; it cannot run with --battle"},
     };
     for (const BadLine& c : cases) {
         const std::string line = ::testing::PrintToString(c.args);

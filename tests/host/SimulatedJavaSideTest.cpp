@@ -62,6 +62,21 @@ TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASeco
     }
 }
 
+// A long run pays for thousands of packs: the answers given do not keep a thread each until the
+// process can start no more.
+TEST_F(SimulatedJavaSideTest, AnswersGivenAreLetGo) {
+    int given = 0;
+    SimulatedJavaSide java(true, PayAnswer::Approve, clock, {});
+    java.setPaymentEntryPoints({[&given] { ++given; }, {}});
+    for (int pack = 0; pack < 50; ++pack) {
+        ASSERT_TRUE(java.doPay(pack % 10));
+        clock.advance(SimulatedJavaSide::kPayDelay + 0.1);
+    }
+    EXPECT_EQ(given, 50);
+    java.doPay(0);
+    EXPECT_EQ(java.answersKept(), 1u);
+}
+
 TEST_F(SimulatedJavaSideTest, NoAnswerComesBeforeItIsDueOrAfterTheSideIsGone) {
     auto java = make(PayAnswer::Approve);
     java->doPay(1);
