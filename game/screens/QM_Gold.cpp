@@ -29,6 +29,19 @@ void pay(int payIndex) {
     if (kite::JavaSide* java = kite::javaSide()) java->doPay(payIndex);
 }
 
+// An approved pack: its gold or diamonds, saved at once.
+void creditPack(bool diamonds, int pack) {
+    kite::log("QM_Gold::BuyGoldY");
+    QM_App* app = QM_App::share();
+    if (diamonds) {
+        app->diamonds = credited(app->diamonds, DIAMOND_PACKS[pack].credit);
+        app->saveField(saved::Field::diamonds);
+    } else {
+        app->gold = credited(app->gold, GOLD_PACKS[pack].credit);
+        app->saveField(saved::Field::gold);
+    }
+}
+
 // A shop that goes while its payment is unanswered (the player left the screen first) hands the pack
 // to the record, which outlives every screen: the answer, whenever it comes, credits it once.
 struct Unanswered {
@@ -51,14 +64,7 @@ void awaitAnswer(bool diamonds, int pack) {
     handedOver = {diamonds, pack};
     hub().addObserver(app, note::kPaySucceeded, [app] {
         stopAwaiting(app);
-        kite::log("QM_Gold::BuyGoldY");
-        if (handedOver.diamonds) {
-            app->diamonds += DIAMOND_PACKS[handedOver.pack].credit;
-            app->saveField(saved::Field::diamonds);
-        } else {
-            app->gold += GOLD_PACKS[handedOver.pack].credit;
-            app->saveField(saved::Field::gold);
-        }
+        creditPack(handedOver.diamonds, handedOver.pack);
     });
     hub().addObserver(app, note::kPayFailed, [app] {
         stopAwaiting(app);
@@ -128,8 +134,6 @@ void QM_Gold::onKeyMenu() {
     kite::log("Android- keyMenuClicked!");
 }
 
-// One payment at a time: a second request before the answer would leave the answer crediting
-// whichever pack was asked for last.
 QM_Gold::~QM_Gold() {
     if (pending) awaitAnswer(diamondsPending, diamondsPending ? sjPackIndex : goldPackIndex);
 }
@@ -138,6 +142,8 @@ bool QM_Gold::paymentPending() const {
     return pending || recordAwaitsAnswer();
 }
 
+// One payment at a time: a second request before the answer would leave the answer crediting
+// whichever pack was asked for last.
 void QM_Gold::goldBuy(int i) {
     assert(i >= 0 && i < static_cast<int>(GOLD_PACKS.size()));
     if (paymentPending()) return;
@@ -169,19 +175,13 @@ void QM_Gold::stopObserving() {
 }
 
 void QM_Gold::BuyGoldY() {
-    kite::log("QM_Gold::BuyGoldY");
     stopObserving();
-    QM_App* app = QM_App::share();
-    app->gold = credited(app->gold, GOLD_PACKS[goldPackIndex].credit);
-    app->saveField(saved::Field::gold);
+    creditPack(false, goldPackIndex);
 }
 
 void QM_Gold::BuySjY() {
-    kite::log("QM_Gold::BuyGoldY");
     stopObserving();
-    QM_App* app = QM_App::share();
-    app->diamonds = credited(app->diamonds, DIAMOND_PACKS[sjPackIndex].credit);
-    app->saveField(saved::Field::diamonds);
+    creditPack(true, sjPackIndex);
 }
 
 void QM_Gold::BuyGoldN() {

@@ -1,6 +1,7 @@
 // A payment's answer comes from the payment service's own thread whenever it comes: on the frame the
 // player leaves the menu, in the middle of the cross-fade, on the frame the next screen takes over or
 // later. Each time the pack is credited exactly once, in the record and in the store.
+#include <climits>
 #include <thread>
 
 #include "engine/core/Director.h"
@@ -49,6 +50,20 @@ TEST_F(PaymentInTransition, AnAnswerFromAnotherThreadIsCreditedOnceWheneverItCom
         EXPECT_EQ(store().getInt("info_total_gold"), kGold + kPack0);
         EXPECT_EQ(heard["Fuc0"], 1);
     }
+}
+
+// A purse already near the top stops there, whichever screen the answer finds.
+TEST_F(PaymentInTransition, AnAnswerAfterTheShopWentStopsAFullPurseAtTheTop) {
+    openShop(INT_MAX - 100);
+    tap(shop, 200);
+    tap(shop, QM_Gold::kCloseTag);
+    h.tap(h.centreOf(host()->childByTag(QM_Menu::kStartTag)->children().at(0)));
+    h.advanceFrames(90);
+    std::thread payer(game_runtime::paymentSucceeded);
+    payer.join();
+    h.advanceFrames(10);
+    EXPECT_EQ(app_()->gold, INT_MAX);
+    EXPECT_EQ(store().getInt("info_total_gold"), INT_MAX);
 }
 
 }  // namespace
