@@ -28,8 +28,8 @@ constexpr float kStep = 45;
 // times towards a place of a coarse grid.
 constexpr float kSafeEnough = 0.05f;
 constexpr size_t kFirstLegs = 12;
-constexpr float kTurns[] = {0.2f, 0.4f, 0.7f};
-constexpr int kTurnColumns = 4, kTurnRows = 8;
+constexpr float kTurns[] = {0.15f, 0.3f, 0.5f, 0.8f};
+constexpr int kTurnColumns = 5, kTurnRows = 12;
 // The field counts as crowded with this many shots, rockets and enemies on screen.
 constexpr int kCrowd = 16;
 // No way is safe: every place meets a danger within about a third of a second.
