@@ -315,7 +315,8 @@ BotField Autoplay::look(QM_Game& game) {
         auto* bullet = dynamic_cast<QM_Bullet*>(node);
         if (!bullet || !bullet->isVisible()) continue;
         if (bullet->kind == kRocket)
-            field.dangers.push_back({keepOut(kRocketBox, bullet->position(), kOwnHalf), velocity(bullet)});
+            field.dangers.push_back(
+                {keepOut(kRocketBox, bullet->position(), kOwnHalf), velocity(bullet), {}, 0, true});
         else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
             field.dangers.push_back({keepOut(kShotBox, bullet->position(), kSmallHalf), velocity(bullet)});
     }

@@ -10,9 +10,10 @@ namespace {
 using kite::Rect;
 using kite::Vec2;
 
-// The look ahead: a second, in steps short enough that nothing slips between two of them.
+// The look ahead: a second, in steps short enough that nothing slips between two of them; a steady
+// danger two and a half, so that she is in a rocket volley's free row before it comes.
 constexpr float kLookStep = 0.05f;
-constexpr int kLookSteps = 20;
+constexpr int kLookSteps = 20, kSteadySteps = 50;
 // A danger is given a berth that grows with how far ahead it is, for the guess of its course.
 constexpr float kBerth = 6, kBerthPerSecond = 40;
 // Coming this close counts a little too, so she does not graze what she could avoid.
@@ -22,6 +23,13 @@ constexpr float kHarmWeight = 12;
 // The places she weighs: a grid over her bounds, and short steps around her.
 constexpr int kColumns = 8, kRows = 12;
 constexpr float kStep = 45;
+// Below this much harm the best straight way is taken as it is; above it, ways with a turn are
+// weighed too: this many of the best straight ones as first legs, turning after one of these
+// times towards a place of a coarse grid.
+constexpr float kSafeEnough = 0.05f;
+constexpr size_t kFirstLegs = 12;
+constexpr float kTurns[] = {0.15f, 0.3f, 0.5f, 0.8f};
+constexpr int kTurnColumns = 5, kTurnRows = 12;
 // The field counts as crowded with this many shots, rockets and enemies on screen.
 constexpr int kCrowd = 16;
 // No way is safe: every place meets a danger within about a third of a second.
@@ -30,8 +38,9 @@ constexpr float kCornered = 0.5f;
 // never shot down.
 constexpr float kNose = 40;
 // Her shots are counted on to hit only this far inside an enemy's box: one that grazes its edge
-// misses as often as not.
-constexpr float kGunInside = 20;
+// misses as often as not, but the shot's own height lets it meet a box whose edge it is close to
+// (from the lowest she can fly, her gun meets the lowest row's enemies just inside their box).
+constexpr float kGunInside = 5;
 // Her gun reaches this far ahead; enemies nearer than the muzzle are passed, not shot.
 constexpr float kMuzzle = 60;
 // Her guns are trusted with this share of their firepower before she stays in an enemy's way: a
@@ -42,6 +51,11 @@ constexpr float kItemDrift = 470;
 
 Rect grown(const Rect& r, float by) {
     return {r.minX() - by, r.minY() - by, r.size.width + 2 * by, r.size.height + 2 * by};
+}
+
+Rect spanning(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
 }
 
 Rect moved(const Rect& r, Vec2 by) {
@@ -63,12 +77,34 @@ Vec2 along(Vec2 from, Vec2 goal, float t) {
 
 }  // namespace
 
+Vec2 BotRoute::at(Vec2 from, float t) const {
+    if (t <= turnAt) return along(from, first, t);
+    return along(along(from, first, turnAt), then, t - turnAt);
+}
+
+float BotRoute::arrival(Vec2 from) const {
+    const float straight = (first - from).length() / Bot::kSpeed;
+    // Arrived early, she waits at `first` for the turn (a straight route has nothing to wait for).
+    if (straight <= turnAt) {
+        const float last = (then - first).length() / Bot::kSpeed;
+        return last > 0 ? turnAt + last : straight;
+    }
+    return turnAt + (then - along(from, first, turnAt)).length() / Bot::kSpeed;
+}
+
 Bot::Bot(uint32_t seed) : random_(seed) {}
 
-float Bot::danger(const BotField& field, Vec2 goal) {
+float Bot::danger(const BotField& field, const BotRoute& route) {
     float harm = 0;
-    const float reach = (goal - field.hero).length() / kSpeed;
+    const Vec2 goal = route.then;
+    const float reach = route.arrival(field.hero);
     const float gun = goal.y + kGunHeight;
+    // The box her route keeps within: a danger whose whole sweep of the look stays clear of it
+    // cannot come near.
+    const Vec2 turn = route.at(field.hero, route.turnAt);
+    const float left = std::min({field.hero.x, turn.x, goal.x}), right = std::max({field.hero.x, turn.x, goal.x});
+    const float low = std::min({field.hero.y, turn.y, goal.y}), high = std::max({field.hero.y, turn.y, goal.y});
+    const Rect span{left, low, right - left, high - low};
     auto onGunRow = [&](const BotField::Danger& d) {
         return d.life > 0 && gun >= d.body.minY() + kGunInside && gun <= d.body.maxY() - kGunInside &&
                d.body.minX() > goal.x + kNose;
@@ -90,13 +126,19 @@ float Bot::danger(const BotField& field, Vec2 goal) {
         // the same for every way she could take, so the look starts a step ahead: from inside a
         // danger's berth, the way out is the one that leaves it soonest.
         float near = 0;
-        for (int k = 1; k <= kLookSteps; ++k) {
+        const int steps = d.steady ? kSteadySteps : kLookSteps;
+        const float look = steps * kLookStep;
+        const Rect sweep = grown(spanning(d.keepOut, moved(d.keepOut, d.velocity * look)),
+                                 std::max(kNearBerth, kBerth + (d.steady ? 0 : kBerthPerSecond * look)));
+        if (!sweep.intersects(span)) continue;
+        for (int k = 1; k <= steps; ++k) {
             const float t = k * kLookStep;
+            const float berth = d.steady ? kBerth : kBerth + kBerthPerSecond * t;
             if (t > shotDown) break;
-            const Vec2 p = along(field.hero, goal, t);
+            const Vec2 p = route.at(field.hero, t);
             const Rect there = moved(d.keepOut, d.velocity * t);
             const float weight = 1 / (1 + 3 * t);
-            if (grown(there, kBerth + kBerthPerSecond * t).contains(p)) {
+            if (grown(there, berth).contains(p)) {
                 near = weight;
                 break;
             }
@@ -154,7 +196,9 @@ bool Bot::crowded(const BotField& field, float bestDanger) const {
 BotMove Bot::decide(const BotField& field) {
     const Rect& b = field.bounds;
     if (--whimTicks_ <= 0) {
-        hangBack_ = std::uniform_real_distribution<float>(b.minX() + 60, b.minX() + 260)(random_);
+        // Near her left edge: the further back she flies, the longer her guns have to open a gap
+        // in a wave before it reaches her.
+        hangBack_ = std::uniform_real_distribution<float>(b.minX(), b.minX() + 60)(random_);
         whimTicks_ = std::uniform_int_distribution<int>(40, 160)(random_);
     }
     std::vector<Vec2> places;
@@ -170,15 +214,47 @@ BotMove Bot::decide(const BotField& field) {
     std::uniform_real_distribution<float> whim(0, 0.01f);
     BotMove best{field.hero, false};
     float bestCost = std::numeric_limits<float>::max(), bestDanger = 0;
+    std::vector<std::pair<float, Vec2>> straight;
+    straight.reserve(places.size());
     for (Vec2 p : places) {
         const float harm = danger(field, p);
         const float cost = kHarmWeight * harm + preference(field, p) + whim(random_);
+        straight.push_back({cost, p});
         if (cost < bestCost) {
             bestCost = cost;
             bestDanger = harm;
             best.goal = p;
         }
     }
+    if (bestDanger > kSafeEnough) {
+        // No straight way is safe: one with a turn may be. Its first leg is one of the best
+        // straight ways or a hop around her, its second leg ends on a coarse grid.
+        const size_t firstCount = std::min(straight.size(), kFirstLegs);
+        std::partial_sort(straight.begin(), straight.begin() + firstCount, straight.end(),
+                          [](const auto& a, const auto& c) { return a.first < c.first; });
+        std::vector<Vec2> firsts;
+        for (size_t i = 0; i < firstCount; ++i) firsts.push_back(straight[i].second);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) firsts.push_back(clampTo(b, field.hero + Vec2(dx, dy) * (2 * kStep)));
+        std::vector<Vec2> seconds;
+        for (int c = 0; c < kTurnColumns; ++c)
+            for (int r = 0; r < kTurnRows; ++r)
+                seconds.push_back({b.minX() + b.size.width * c / (kTurnColumns - 1),
+                                   b.minY() + b.size.height * r / (kTurnRows - 1)});
+        for (Vec2 first : firsts)
+            for (float turn : kTurns)
+                for (Vec2 then : seconds) {
+                    const float harm = danger(field, BotRoute(first, turn, then));
+                    const float cost = kHarmWeight * harm + preference(field, then);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestDanger = harm;
+                        best.goal = first;
+                    }
+                }
+    }
+    best.harm = bestDanger;
     best.bomb = field.bombs > 0 && field.bombReady && crowded(field, bestDanger);
     return best;
 }

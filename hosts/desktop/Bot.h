@@ -19,6 +19,9 @@ struct BotField {
         // rockets and the enemies with no life given (0) cannot be shot down.
         kite::Rect body;
         int life = 0;
+        // A rocket keeps its course to the end: it is watched further ahead, with no berth for
+        // a guess.
+        bool steady = false;
     };
     struct Enemy {
         kite::Vec2 position;
@@ -42,15 +45,33 @@ struct BotField {
     bool bombReady = false;  // the button would take a tap now
 };
 
+// A way she can fly from where she is: straight for `first`, and from `turnAt` seconds on (when it
+// comes before the end of the look) straight for `then` from wherever she has got to.
+struct BotRoute {
+    kite::Vec2 first;
+    float turnAt = 1e9f;
+    kite::Vec2 then;
+
+    explicit BotRoute(kite::Vec2 goal) : first(goal), then(goal) {}
+    BotRoute(kite::Vec2 first, float turnAt, kite::Vec2 then) : first(first), turnAt(turnAt), then(then) {}
+    // Where she is t seconds after setting out from `from` at the finger's speed.
+    kite::Vec2 at(kite::Vec2 from, float t) const;
+    // When she comes to rest at `then`.
+    float arrival(kite::Vec2 from) const;
+};
+
 // Where to fly next, and whether to bomb the field first.
 struct BotMove {
     kite::Vec2 goal;
     bool bomb = false;
+    float harm = 0;  // what the best way found meets, as `Bot::danger` counts it
 };
 
 // The careful player: of a spread of places she could fly to, it picks the one whose way there
-// meets no danger in the next second, on the row of the nearest enemy ahead (her gun fires a
-// little above her centre), or of an item she can reach. It bombs when the field is crowded or
+// meets no danger in the next second (rockets, whose course is sure, a few seconds ahead), on the
+// row of the nearest enemy ahead (her gun fires a little above her centre), or of an item she can
+// reach. When every straight way meets something, it weighs ways with one turn: out of a shot's
+// row now and back before the rocket comes, say. It bombs when the field is crowded or
 // no way is safe any more. Its few whims (where it likes to hang back, small preferences between
 // equal places) come from its own generator, so a run with the same seed replays exactly.
 class Bot {
@@ -65,7 +86,10 @@ class Bot {
     BotMove decide(const BotField& field);
     // How much harm the way from the heroine to `goal` meets in the coming second: 0 for none,
     // 1 and more when a danger is met at once.
-    static float danger(const BotField& field, kite::Vec2 goal);
+    static float danger(const BotField& field, kite::Vec2 goal) { return danger(field, BotRoute(goal)); }
+    // The same along a route of two legs; the enemies her gun clears are those ahead of where
+    // the route ends.
+    static float danger(const BotField& field, const BotRoute& route);
 
   private:
     float preference(const BotField& field, kite::Vec2 goal) const;

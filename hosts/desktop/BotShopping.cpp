@@ -21,7 +21,8 @@ BotPurchase nextPurchase(const BotWallet& w) {
     if (w.bombs < kBotBombReserve) return w.gold >= kBombPrice ? BotPurchase::Bomb : BotPurchase::None;
     if (w.lifeSlots >= kSoldSlotsFrom && w.lifeSlots < QM_MeiZi::kLifeSlots && w.gold >= kLifeSlotPrice)
         return BotPurchase::LifeSlot;
-    if (weaponOpen && w.gold >= weaponPrice) return BotPurchase::Weapon;
+    // The price of the next bomb stays in hand: one bomb wins more battles than a weapon level.
+    if (weaponOpen && w.gold - weaponPrice >= kBombPrice) return BotPurchase::Weapon;
     return BotPurchase::None;
 }
 

@@ -30,7 +30,7 @@ BotField::Danger shotAt(Vec2 p, Vec2 v) {
     return {{p.x - 55, p.y - 55, 110, 110}, v};
 }
 BotField::Danger rocketAt(Vec2 p, Vec2 v) {
-    return {{p.x - 200, p.y - 125, 310, 250}, v};
+    return {{p.x - 200, p.y - 125, 310, 250}, v, {}, 0, true};
 }
 BotField::Danger bodyAt(Vec2 p, Vec2 v, int life) {
     const Rect hit{p.x - 40, p.y - 40, 80, 80};
@@ -120,7 +120,8 @@ TEST(Bot, CountsOnlyTheShotsThatReachAnEnemy) {
          {bodyAt({700, 320}, {-600, 0}, 2), bodyAt({1000, 320}, {}, 400)},
          false},
         {"weak, but level with her", {bodyAt({230, 320}, {-400, 0}, 2)}, true},
-        {"weak, her gun at the edge of its box", {bodyAt({600, 345}, {-400, 0}, 2)}, true},
+        {"weak, her gun at the edge of its box", {bodyAt({600, 358}, {-400, 0}, 2)}, true},
+        {"weak, her gun just inside its box", {bodyAt({600, 350}, {-400, 0}, 2)}, false},
     };
     for (const auto& c : cases) {
         BotField f = fieldWithHeroAt(hero);
@@ -139,6 +140,69 @@ TEST(Bot, LeavesABerthSheIsAlreadyIn) {
     f.dangers = {bodyAt({230, 300}, {-320, 0}, 50)};
     EXPECT_EQ(Bot::danger(f, {400, 300}), 0) << "ahead, away from it";
     EXPECT_GT(Bot::danger(f, {200, 300}), 0.5) << "back into it";
+}
+
+TEST(Bot, ARouteTurnsOnceAtItsTime) {
+    const Vec2 from{100, 100};
+    const struct {
+        const char* what;
+        BotRoute route;
+        float t;
+        Vec2 at;
+        float arrival;
+    } cases[] = {
+        {"straight, on the way", BotRoute({1200, 100}), 0.5f, {650, 100}, 1},
+        {"straight, arrived", BotRoute({320, 100}), 0.5f, {320, 100}, 0.2f},
+        {"turning on the way", BotRoute({1200, 100}, 0.2f, {320, 430}), 0.5f, {320, 430}, 0.5f},
+        {"turning on the way, not yet", BotRoute({1200, 100}, 0.2f, {320, 430}), 0.1f, {210, 100}, 0.5f},
+        {"arrived before the turn, waiting", BotRoute({210, 100}, 0.5f, {210, 320}), 0.4f, {210, 100}, 0.7f},
+        {"arrived before the turn, turned", BotRoute({210, 100}, 0.5f, {210, 320}), 0.6f, {210, 210}, 0.7f},
+    };
+    for (const auto& c : cases) {
+        const Vec2 at = c.route.at(from, c.t);
+        EXPECT_NEAR(at.x, c.at.x, 0.5f) << c.what;
+        EXPECT_NEAR(at.y, c.at.y, 0.5f) << c.what;
+        EXPECT_NEAR(c.route.arrival(from), c.arrival, 0.001f) << c.what;
+    }
+}
+
+// A rocket keeps its course, so it is seen coming from further off than a shot or an enemy, whose
+// course is only guessed.
+TEST(Bot, WatchesARocketFurtherAhead) {
+    const Vec2 hero{200, 320};
+    const struct {
+        const char* what;
+        float x;
+        bool steady;
+        bool danger;
+    } cases[] = {
+        {"a rocket two seconds off", 1100, true, true},
+        {"a shot as far off", 1100, false, false},
+        {"a rocket three seconds off", 1550, true, false},
+    };
+    for (const auto& c : cases) {
+        BotField f = fieldWithHeroAt(hero);
+        f.dangers = {rocketAt({c.x, 320}, {-417, 0})};
+        f.dangers[0].steady = c.steady;
+        EXPECT_EQ(Bot::danger(f, hero) > 0, c.danger) << c.what;
+    }
+}
+
+// Out of a shot's row now and back before the rockets above and below her come: no straight way
+// is safe, one with a turn is.
+TEST(Bot, TurnsOnTheWayWhenNoStraightWayIsSafe) {
+    const Vec2 hero{300, 320};
+    BotField f = fieldWithHeroAt(hero);
+    f.dangers = {shotAt({450, 320}, {-600, 0}), rocketAt({1300, 120}, {-900, 0}),
+                 rocketAt({1300, 520}, {-900, 0})};
+    for (float x = kBounds.minX(); x <= kBounds.maxX(); x += 10)
+        for (float y = kBounds.minY(); y <= kBounds.maxY(); y += 5)
+            ASSERT_GT(Bot::danger(f, {x, y}), 0.1f) << "straight to " << x << "," << y;
+    const BotMove move = Bot(4).decide(f);
+    // At most a close pass, no hit.
+    EXPECT_LT(move.harm, 0.1f) << "to " << move.goal.x << "," << move.goal.y;
+    EXPECT_TRUE(inBounds(move.goal));
+    EXPECT_FALSE(move.bomb);
 }
 
 TEST(Bot, LinesUpWithTheEnemyAheadOrAnItem) {
