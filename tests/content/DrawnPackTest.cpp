@@ -214,6 +214,15 @@ TEST_F(DrawnPack, TheInUseBadgeLeavesEveryDragonsNameClear) {
     }
 }
 
+TEST_F(DrawnPack, ThePauseTitleLeavesThePauseButtonClear) {
+    // The title hangs from the top right corner 16 in from each edge; the 64-point pause button is
+    // centred 44 in, so it covers the title's last 60 columns from top to bottom.
+    const Canvas& title = pictures_.at("pause0.png");
+    Ink ink = inkOf(title);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_LT(ink.right, title.width() - 60) << "the title runs under the pause button";
+}
+
 struct Covered {
     const char* picture;
     const char* what;

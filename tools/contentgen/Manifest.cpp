@@ -80,6 +80,7 @@ struct Reader {
         if (!integer(j, "width", p.width, at, true, 1, kMaxSide) ||
             !integer(j, "height", p.height, at, true, 1, kMaxSide) || !string(j, "kind", p.kind, at, true) ||
             !string(j, "shape", p.shape, at, false) || !string(j, "caption", p.caption, at, false) ||
+            !string(j, "align", p.align, at, false) ||
             !integer(j, "phase", p.phase, at, false, 0, 1000) || !colour(j, p.colour, at))
             return false;
         if (auto it = j.find("parts"); it != j.end()) {

@@ -28,6 +28,7 @@ struct Picture {
     std::string kind;     // button, panel, enemy, bullet, item, icon, text, effect …
     std::string shape;    // variant within the kind ("coin", "winged", "close" …)
     std::string caption;  // words shown on buttons and message pictures
+    std::string align = "center";  // text pictures: left, center, right
     Colour colour;
     int phase = 0;  // frame number within an animation
     std::vector<Part> parts;
