@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
@@ -28,8 +29,16 @@ void main() {
     vColour = aColour;
 }
 )";
+// Full precision where the driver has it: a software rasteriser pays for rounding every lower
+// precision value through half floats (a texel fetched through a default, low precision sampler
+// above all), and texture coordinates into a large atlas need more than half a float's bits.
 constexpr const char* kTexturedShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColour;
@@ -38,7 +47,11 @@ void main() {
 }
 )";
 constexpr const char* kFlatShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 varying vec4 vColour;
 void main() {
     gl_FragColor = vColour;
@@ -47,6 +60,16 @@ void main() {
 
 int px(float v) {
     return static_cast<int>(std::lround(v));
+}
+
+// The GL side blends colours that already carry their opacity (texels and vertex colours): one
+// product fewer for every pixel of a software rasteriser, and the blend a compositor would use.
+uint8_t times(uint8_t channel, uint8_t alpha) {
+    return static_cast<uint8_t>((channel * alpha + 127) / 255);
+}
+
+Rgba premultiplied(Rgba c) {
+    return {times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a};
 }
 
 GLuint newTexture(int width, int height, const void* rgba) {
@@ -171,22 +194,24 @@ bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs
             maxTextureSize_);
         return false;
     }
-    // GL takes bytes in R, G, B, A order, rows packed.
+    // GL takes bytes in R, G, B, A order, rows packed, and we keep colour times alpha.
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         log("render: cannot convert %s for GL: %s", what.c_str(), SDL_GetError());
         return false;
     }
-    std::vector<uint8_t> packed;
-    const void* pixels = rgba->pixels;
-    if (rgba->pitch != rgba->w * 4) {
-        packed.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(packed.data() + static_cast<size_t>(y) * rgba->w * 4,
-                        static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
-        pixels = packed.data();
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    std::vector<uint8_t> packed(rowBytes * rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        uint8_t* to = packed.data() + y * rowBytes;
+        for (size_t x = 0; x < rowBytes; x += 4) {
+            const uint8_t a = from[x + 3];
+            for (size_t c = 0; c < 3; ++c) to[x + c] = times(from[x + c], a);
+            to[x + 3] = a;
+        }
     }
-    out = newTexture(rgba->w, rgba->h, pixels);
+    out = newTexture(rgba->w, rgba->h, packed.data());
     return out != 0;
 }
 
@@ -302,7 +327,10 @@ void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices,
     if (batches.empty() || batches.back().texture != name || batches.back().clip != clip)
         batches.push_back({name, clip, first, 0});
     batches.back().count += count;
-    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
+    for (const Vertex& v : std::span(vertices, count)) {
+        Vertex& to = frame_.vertices.emplace_back(v);
+        to.color = premultiplied(v.color);
+    }
 }
 
 GlesRenderer::PixelRect GlesRenderer::toPixels(const Rect& r) const {
@@ -373,10 +401,11 @@ void GlesRenderer::submit() {
     glClear(GL_COLOR_BUFFER_BIT);
     if (f.batches.empty()) return;
 
-    // Straight alpha over what is there, as SDL's blend mode: rgb = src·a + dst·(1 − a).
+    // SDL's blend, rgb = src·a + dst·(1 − a), with src·a already in the texels and the vertex
+    // colours; the frame's alpha stays 1.
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // GL rows count from the bottom.
     glViewport(f.viewport.x, f.height - f.viewport.y - f.viewport.h, f.viewport.w, f.viewport.h);
     glEnable(GL_SCISSOR_TEST);

@@ -17,9 +17,10 @@ namespace kite {
 
 // The OpenGL ES 2.0 backend. It draws in whatever context is current on the calling thread and
 // owns no context itself: a phone's GL thread, a desktop window or an offscreen EGL context.
-// It draws the SDL backend's picture: textures keep straight alpha and blend with it, a vertex
-// colour multiplies the texel and its alpha is the opacity, texels are sampled nearest, v = 0 is
-// the top row of a picture, text is white for its node's colour to tint.
+// It draws the SDL backend's picture: a vertex colour multiplies the texel and its alpha is the
+// opacity, texels are sampled nearest, v = 0 is the top row of a picture, text is white for its
+// node's colour to tint. Texels and vertex colours go to GL multiplied by their alpha, and blend
+// as such: the same sums as the SDL backend's straight alpha, with one product fewer per pixel.
 //
 // A frame's triangles are gathered into batches, a new one wherever the texture or the clip
 // changes, and sent to GL at the end of the frame in one vertex upload.
