@@ -46,6 +46,20 @@ void main() {
     gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
 }
 )";
+// For triangles whose colour is white and opaque, the most common sprite: one product fewer.
+constexpr const char* kPlainShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexCoord);
+}
+)";
 constexpr const char* kFlatShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -128,7 +142,8 @@ GlesRenderer::~GlesRenderer() {
 }
 
 bool GlesRenderer::makeDeviceObjects() {
-    if (!textured_.build(kVertexShader, kTexturedShader) || !flat_.build(kVertexShader, kFlatShader))
+    if (!textured_.build(kVertexShader, kTexturedShader) || !plain_.build(kVertexShader, kPlainShader) ||
+        !flat_.build(kVertexShader, kFlatShader))
         return false;
     glGenBuffers(1, &vertexBuffer_);
     GLint limit = 0;
@@ -141,6 +156,7 @@ bool GlesRenderer::makeDeviceObjects() {
 
 void GlesRenderer::forgetDeviceObjects() {
     textured_.forget();
+    plain_.forget();
     flat_.forget();
     vertexBuffer_ = frameBuffer_ = frameTexture_ = 0;
     frameTargetWidth_ = frameTargetHeight_ = 0;
@@ -155,11 +171,12 @@ void GlesRenderer::restoreContext() {
     last_ = Frame{};
     if (!makeDeviceObjects()) return;
     dropDeadTextures();
-    for (auto& [id, e] : textures_) build(*e.texture, e.name, false);
+    for (auto& [id, e] : textures_) build(*e.texture, e.name, e.opaque, false);
 }
 
-bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs) {
+bool GlesRenderer::build(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs) {
     out = 0;
+    opaque = false;
     if (!textured_.name()) return false;
     SurfacePtr picture;
     std::string what;
@@ -202,11 +219,13 @@ bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs
     }
     const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
     std::vector<uint8_t> packed(rowBytes * rgba->h);
+    opaque = true;
     for (int y = 0; y < rgba->h; ++y) {
         const uint8_t* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
         uint8_t* to = packed.data() + y * rowBytes;
         for (size_t x = 0; x < rowBytes; x += 4) {
             const uint8_t a = from[x + 3];
+            opaque = opaque && a == 255;
             for (size_t c = 0; c < 3; ++c) to[x + c] = times(from[x + c], a);
             to[x + 3] = a;
         }
@@ -215,26 +234,28 @@ bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs
     return out != 0;
 }
 
-void GlesRenderer::store(Texture& texture, GLuint name) {
+void GlesRenderer::store(Texture& texture, GLuint name, bool opaque) {
     invalid_ = true;  // a name can come back with other pixels
     if (auto it = textures_.find(texture.backendId); it != textures_.end()) {
         Entry& e = it->second;
         if (e.texture == &texture && *e.alive) {
             if (e.name) glDeleteTextures(1, &e.name);
             e.name = name;
+            e.opaque = opaque;
             return;
         }
     }
     const uint32_t id = nextId_++;
-    textures_.emplace(id, Entry{name, &texture, texture.aliveToken()});
+    textures_.emplace(id, Entry{name, opaque, &texture, texture.aliveToken()});
     texture.backendId = id;
 }
 
 bool GlesRenderer::loadTexture(Texture& texture) {
     if (texture.isText()) return renderText(texture);
     GLuint name = 0;
-    if (!build(texture, name, false)) return false;
-    store(texture, name);
+    bool opaque = false;
+    if (!build(texture, name, opaque, false)) return false;
+    store(texture, name, opaque);
     return true;
 }
 
@@ -255,8 +276,9 @@ Size GlesRenderer::measureText(const std::string& font, float fontSize, const st
 bool GlesRenderer::renderText(Texture& texture) {
     assert(texture.isText());
     GLuint name = 0;
-    if (!build(texture, name, true)) return false;
-    store(texture, name);
+    bool opaque = false;
+    if (!build(texture, name, opaque, true)) return false;
+    store(texture, name, opaque);
     return true;
 }
 
@@ -278,7 +300,7 @@ void GlesRenderer::reloadAllTextures() {
     dropDeadTextures();
     for (auto& [id, e] : textures_) {
         if (e.name) glDeleteTextures(1, &e.name);
-        build(*e.texture, e.name, false);
+        build(*e.texture, e.name, e.opaque, false);
     }
 }
 
@@ -317,15 +339,25 @@ void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices,
     const PixelRect& clip = clips_.back();
     if (clip.w <= 0 || clip.h <= 0) return;
     GLuint name = 0;
+    bool opaque = true;
     if (texture) {
         auto it = textures_.find(texture->backendId);
         if (it == textures_.end() || it->second.texture != texture || !it->second.name) return;
         name = it->second.name;
+        opaque = it->second.opaque;
     }
+    bool white = true;
+    for (const Vertex& v : std::span(vertices, count)) {
+        white = white && v.color == Rgba{};
+        opaque = opaque && v.color.a == 255;
+    }
+    // Opaque pixels replace what is there: blending them would cost the same sums for nothing.
+    const bool blend = !opaque, tint = name && !white;
     auto& batches = frame_.batches;
     const int first = static_cast<int>(frame_.vertices.size());
-    if (batches.empty() || batches.back().texture != name || batches.back().clip != clip)
-        batches.push_back({name, clip, first, 0});
+    if (batches.empty() || batches.back().texture != name || batches.back().clip != clip ||
+        batches.back().blend != blend || batches.back().tint != tint)
+        batches.push_back({name, clip, first, 0, blend, tint});
     batches.back().count += count;
     for (const Vertex& v : std::span(vertices, count)) {
         Vertex& to = frame_.vertices.emplace_back(v);
@@ -403,7 +435,6 @@ void GlesRenderer::submit() {
 
     // SDL's blend, rgb = src·a + dst·(1 − a), with src·a already in the texels and the vertex
     // colours; the frame's alpha stays 1.
-    glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // GL rows count from the bottom.
@@ -414,15 +445,24 @@ void GlesRenderer::submit() {
                  f.vertices.data(), GL_STREAM_DRAW);
     setVertexLayout();
     glActiveTexture(GL_TEXTURE0);
-    for (GlProgram* p : {&textured_, &flat_}) {
+    for (GlProgram* p : {&textured_, &plain_, &flat_}) {
         glUseProgram(p->name());
         glUniform4fv(p->transform(), 1, f.transform);
         if (p->sampler() >= 0) glUniform1i(p->sampler(), 0);
     }
     GLuint program = flat_.name();
+    bool blending = false;
+    glDisable(GL_BLEND);
     for (const Batch& b : f.batches) {
-        const GLuint wanted = b.texture ? textured_.name() : flat_.name();
+        const GLuint wanted = !b.texture ? flat_.name() : b.tint ? textured_.name() : plain_.name();
         if (wanted != program) glUseProgram(program = wanted);
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         glScissor(b.clip.x, f.height - b.clip.y - b.clip.h, b.clip.w, b.clip.h);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -443,9 +483,9 @@ void GlesRenderer::copyFrameToOutput() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
     setVertexLayout();
-    glUseProgram(textured_.name());
-    glUniform4fv(textured_.transform(), 1, identity);
-    glUniform1i(textured_.sampler(), 0);
+    glUseProgram(plain_.name());
+    glUniform4fv(plain_.transform(), 1, identity);
+    glUniform1i(plain_.sampler(), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
