@@ -6,20 +6,29 @@
 #include "engine/render/gles/EglContext.h"
 #include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "hosts/desktop/FrameRepeatFilter.h"
 
 namespace host {
 namespace {
 
+// SDL's renderer, offscreen or in a window. A window's frame just like the last is not drawn or
+// presented again, as with GL ES.
 class SdlScreen : public Screen {
   public:
-    explicit SdlScreen(std::unique_ptr<kite::SdlRenderer> r) : renderer_(std::move(r)) {}
-    kite::Renderer& renderer() override { return *renderer_; }
+    explicit SdlScreen(std::unique_ptr<kite::SdlRenderer> r)
+        : renderer_(std::move(r)), repeats_(*renderer_) {}
+    kite::Renderer& renderer() override {
+        if (renderer_->window()) return repeats_;
+        return *renderer_;
+    }
     SDL_Window* window() const override { return renderer_->window(); }
     kite::Size outputSize() const override { return renderer_->outputSize(); }
+    void exposed() override { repeats_.invalidate(); }
     const char* backendName() const override { return "sdl"; }
 
   private:
     std::unique_ptr<kite::SdlRenderer> renderer_;
+    FrameRepeatFilter repeats_;
 };
 
 // Headless: an EGL context without a display; the frame lives in the renderer's own texture.

@@ -243,6 +243,7 @@ constexpr TintCase kTints[] = {
     {"half_over_red", "white.png", {0, 0, 255, 128}, {255, 0, 0, 255}, {127, 0, 128}},
     {"texel_alpha_tinted", "halfwhite.png", {255, 0, 0, 255}, kOpaqueBlack, {128, 0, 0}},
     {"texel_alpha_and_opacity", "halfwhite.png", {255, 255, 255, 128}, kOpaqueBlack, {64, 64, 64}},
+    {"texel_alpha_over_blue", "halfwhite.png", {255, 255, 255, 255}, {0, 0, 255, 255}, {128, 128, 255}},
     {"flat_colour", nullptr, {0, 255, 0, 128}, {0, 0, 255, 255}, {0, 128, 127}},
     {"invisible", "white.png", {255, 255, 255, 0}, {0, 0, 255, 255}, {0, 0, 255}},
 };

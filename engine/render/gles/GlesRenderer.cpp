@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
@@ -28,8 +29,16 @@ void main() {
     vColour = aColour;
 }
 )";
+// Full precision where the driver has it: a software rasteriser pays for rounding every lower
+// precision value through half floats (a texel fetched through a default, low precision sampler
+// above all), and texture coordinates into a large atlas need more than half a float's bits.
 constexpr const char* kTexturedShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColour;
@@ -37,8 +46,26 @@ void main() {
     gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
 }
 )";
-constexpr const char* kFlatShader = R"(
+// For triangles whose colour is white and opaque, the most common sprite: one product fewer.
+constexpr const char* kPlainShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
 precision mediump float;
+#endif
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexCoord);
+}
+)";
+constexpr const char* kFlatShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
 varying vec4 vColour;
 void main() {
     gl_FragColor = vColour;
@@ -47,6 +74,16 @@ void main() {
 
 int px(float v) {
     return static_cast<int>(std::lround(v));
+}
+
+// The GL side blends colours that already carry their opacity (texels and vertex colours): one
+// product fewer for every pixel of a software rasteriser, and the blend a compositor would use.
+uint8_t times(uint8_t channel, uint8_t alpha) {
+    return static_cast<uint8_t>((channel * alpha + 127) / 255);
+}
+
+Rgba premultiplied(Rgba c) {
+    return {times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a};
 }
 
 GLuint newTexture(int width, int height, const void* rgba) {
@@ -105,7 +142,8 @@ GlesRenderer::~GlesRenderer() {
 }
 
 bool GlesRenderer::makeDeviceObjects() {
-    if (!textured_.build(kVertexShader, kTexturedShader) || !flat_.build(kVertexShader, kFlatShader))
+    if (!textured_.build(kVertexShader, kTexturedShader) || !plain_.build(kVertexShader, kPlainShader) ||
+        !flat_.build(kVertexShader, kFlatShader))
         return false;
     glGenBuffers(1, &vertexBuffer_);
     GLint limit = 0;
@@ -118,6 +156,7 @@ bool GlesRenderer::makeDeviceObjects() {
 
 void GlesRenderer::forgetDeviceObjects() {
     textured_.forget();
+    plain_.forget();
     flat_.forget();
     vertexBuffer_ = frameBuffer_ = frameTexture_ = 0;
     frameTargetWidth_ = frameTargetHeight_ = 0;
@@ -132,11 +171,12 @@ void GlesRenderer::restoreContext() {
     last_ = Frame{};
     if (!makeDeviceObjects()) return;
     dropDeadTextures();
-    for (auto& [id, e] : textures_) build(*e.texture, e.name, false);
+    for (auto& [id, e] : textures_) build(*e.texture, e.name, e.opaque, false);
 }
 
-bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs) {
+bool GlesRenderer::build(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs) {
     out = 0;
+    opaque = false;
     if (!textured_.name()) return false;
     SurfacePtr picture;
     std::string what;
@@ -171,45 +211,51 @@ bool GlesRenderer::build(Texture& texture, GLuint& out, bool reportMissingGlyphs
             maxTextureSize_);
         return false;
     }
-    // GL takes bytes in R, G, B, A order, rows packed.
+    // GL takes bytes in R, G, B, A order, rows packed, and we keep colour times alpha.
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         log("render: cannot convert %s for GL: %s", what.c_str(), SDL_GetError());
         return false;
     }
-    std::vector<uint8_t> packed;
-    const void* pixels = rgba->pixels;
-    if (rgba->pitch != rgba->w * 4) {
-        packed.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(packed.data() + static_cast<size_t>(y) * rgba->w * 4,
-                        static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
-        pixels = packed.data();
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    std::vector<uint8_t> packed(rowBytes * rgba->h);
+    opaque = true;
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        uint8_t* to = packed.data() + y * rowBytes;
+        for (size_t x = 0; x < rowBytes; x += 4) {
+            const uint8_t a = from[x + 3];
+            opaque = opaque && a == 255;
+            for (size_t c = 0; c < 3; ++c) to[x + c] = times(from[x + c], a);
+            to[x + 3] = a;
+        }
     }
-    out = newTexture(rgba->w, rgba->h, pixels);
+    out = newTexture(rgba->w, rgba->h, packed.data());
     return out != 0;
 }
 
-void GlesRenderer::store(Texture& texture, GLuint name) {
+void GlesRenderer::store(Texture& texture, GLuint name, bool opaque) {
     invalid_ = true;  // a name can come back with other pixels
     if (auto it = textures_.find(texture.backendId); it != textures_.end()) {
         Entry& e = it->second;
         if (e.texture == &texture && *e.alive) {
             if (e.name) glDeleteTextures(1, &e.name);
             e.name = name;
+            e.opaque = opaque;
             return;
         }
     }
     const uint32_t id = nextId_++;
-    textures_.emplace(id, Entry{name, &texture, texture.aliveToken()});
+    textures_.emplace(id, Entry{name, opaque, &texture, texture.aliveToken()});
     texture.backendId = id;
 }
 
 bool GlesRenderer::loadTexture(Texture& texture) {
     if (texture.isText()) return renderText(texture);
     GLuint name = 0;
-    if (!build(texture, name, false)) return false;
-    store(texture, name);
+    bool opaque = false;
+    if (!build(texture, name, opaque, false)) return false;
+    store(texture, name, opaque);
     return true;
 }
 
@@ -230,8 +276,9 @@ Size GlesRenderer::measureText(const std::string& font, float fontSize, const st
 bool GlesRenderer::renderText(Texture& texture) {
     assert(texture.isText());
     GLuint name = 0;
-    if (!build(texture, name, true)) return false;
-    store(texture, name);
+    bool opaque = false;
+    if (!build(texture, name, opaque, true)) return false;
+    store(texture, name, opaque);
     return true;
 }
 
@@ -253,7 +300,7 @@ void GlesRenderer::reloadAllTextures() {
     dropDeadTextures();
     for (auto& [id, e] : textures_) {
         if (e.name) glDeleteTextures(1, &e.name);
-        build(*e.texture, e.name, false);
+        build(*e.texture, e.name, e.opaque, false);
     }
 }
 
@@ -292,17 +339,30 @@ void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices,
     const PixelRect& clip = clips_.back();
     if (clip.w <= 0 || clip.h <= 0) return;
     GLuint name = 0;
+    bool opaque = true;
     if (texture) {
         auto it = textures_.find(texture->backendId);
         if (it == textures_.end() || it->second.texture != texture || !it->second.name) return;
         name = it->second.name;
+        opaque = it->second.opaque;
     }
+    bool white = true;
+    for (const Vertex& v : std::span(vertices, count)) {
+        white = white && v.color == Rgba{};
+        opaque = opaque && v.color.a == 255;
+    }
+    // Opaque pixels replace what is there: blending them would cost the same sums for nothing.
+    const bool blend = !opaque, tint = name && !white;
     auto& batches = frame_.batches;
     const int first = static_cast<int>(frame_.vertices.size());
-    if (batches.empty() || batches.back().texture != name || batches.back().clip != clip)
-        batches.push_back({name, clip, first, 0});
+    if (batches.empty() || batches.back().texture != name || batches.back().clip != clip ||
+        batches.back().blend != blend || batches.back().tint != tint)
+        batches.push_back({name, clip, first, 0, blend, tint});
     batches.back().count += count;
-    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
+    for (const Vertex& v : std::span(vertices, count)) {
+        Vertex& to = frame_.vertices.emplace_back(v);
+        to.color = premultiplied(v.color);
+    }
 }
 
 GlesRenderer::PixelRect GlesRenderer::toPixels(const Rect& r) const {
@@ -373,10 +433,10 @@ void GlesRenderer::submit() {
     glClear(GL_COLOR_BUFFER_BIT);
     if (f.batches.empty()) return;
 
-    // Straight alpha over what is there, as SDL's blend mode: rgb = src·a + dst·(1 − a).
-    glEnable(GL_BLEND);
+    // SDL's blend, rgb = src·a + dst·(1 − a), with src·a already in the texels and the vertex
+    // colours; the frame's alpha stays 1.
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // GL rows count from the bottom.
     glViewport(f.viewport.x, f.height - f.viewport.y - f.viewport.h, f.viewport.w, f.viewport.h);
     glEnable(GL_SCISSOR_TEST);
@@ -385,15 +445,24 @@ void GlesRenderer::submit() {
                  f.vertices.data(), GL_STREAM_DRAW);
     setVertexLayout();
     glActiveTexture(GL_TEXTURE0);
-    for (GlProgram* p : {&textured_, &flat_}) {
+    for (GlProgram* p : {&textured_, &plain_, &flat_}) {
         glUseProgram(p->name());
         glUniform4fv(p->transform(), 1, f.transform);
         if (p->sampler() >= 0) glUniform1i(p->sampler(), 0);
     }
     GLuint program = flat_.name();
+    bool blending = false;
+    glDisable(GL_BLEND);
     for (const Batch& b : f.batches) {
-        const GLuint wanted = b.texture ? textured_.name() : flat_.name();
+        const GLuint wanted = !b.texture ? flat_.name() : b.tint ? textured_.name() : plain_.name();
         if (wanted != program) glUseProgram(program = wanted);
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         glScissor(b.clip.x, f.height - b.clip.y - b.clip.h, b.clip.w, b.clip.h);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -414,9 +483,9 @@ void GlesRenderer::copyFrameToOutput() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
     setVertexLayout();
-    glUseProgram(textured_.name());
-    glUniform4fv(textured_.transform(), 1, identity);
-    glUniform1i(textured_.sampler(), 0);
+    glUseProgram(plain_.name());
+    glUniform4fv(plain_.transform(), 1, identity);
+    glUniform1i(plain_.sampler(), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
     glDrawArrays(GL_TRIANGLES, 0, 6);

@@ -17,12 +17,14 @@ namespace kite {
 
 // The OpenGL ES 2.0 backend. It draws in whatever context is current on the calling thread and
 // owns no context itself: a phone's GL thread, a desktop window or an offscreen EGL context.
-// It draws the SDL backend's picture: textures keep straight alpha and blend with it, a vertex
-// colour multiplies the texel and its alpha is the opacity, texels are sampled nearest, v = 0 is
-// the top row of a picture, text is white for its node's colour to tint.
+// It draws the SDL backend's picture: a vertex colour multiplies the texel and its alpha is the
+// opacity, texels are sampled nearest, v = 0 is the top row of a picture, text is white for its
+// node's colour to tint. Texels and vertex colours go to GL multiplied by their alpha, and blend
+// as such: the same sums as the SDL backend's straight alpha, with one product fewer per pixel.
 //
-// A frame's triangles are gathered into batches, a new one wherever the texture or the clip
-// changes, and sent to GL at the end of the frame in one vertex upload.
+// A frame's triangles are gathered into batches, a new one wherever the texture, the clip or the
+// way they are drawn changes (blended or opaque, tinted or white), and sent to GL at the end of
+// the frame in one vertex upload.
 class GlesRenderer : public Renderer {
   public:
     struct Options {
@@ -76,13 +78,16 @@ class GlesRenderer : public Renderer {
     };
     struct Entry {
         GLuint name;  // 0 when the texture has no pixels (empty text) or failed to reload
+        bool opaque;  // every texel's alpha is full
         Texture* texture;
         std::shared_ptr<const std::atomic<bool>> alive;
     };
     struct Batch {
-        GLuint texture;  // 0: flat colour
+        GLuint texture = 0;  // 0: flat colour
         PixelRect clip;
-        int first, count;
+        int first = 0, count = 0;
+        bool blend = true;  // false: every pixel drawn is opaque
+        bool tint = true;   // false: the vertex colours are all white and opaque
         bool operator==(const Batch&) const = default;
     };
     // Everything that decides the pixels of a frame apart from the textures' contents.
@@ -100,8 +105,8 @@ class GlesRenderer : public Renderer {
     void forgetDeviceObjects();
     // The texture's pixels from its source (file or text) into a new GL texture; 0 for an empty
     // text. False when the source cannot be drawn.
-    bool build(Texture& texture, GLuint& out, bool reportMissingGlyphs);
-    void store(Texture& texture, GLuint name);
+    bool build(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs);
+    void store(Texture& texture, GLuint name, bool opaque);
     void dropDeadTextures();
     void ensureFrameTarget(int width, int height);
     void submit();
@@ -109,7 +114,7 @@ class GlesRenderer : public Renderer {
     PixelRect toPixels(const Rect& designRect) const;
 
     Options options_;
-    GlProgram textured_, flat_;
+    GlProgram textured_, plain_, flat_;
     GLuint vertexBuffer_ = 0;
     GLuint frameTexture_ = 0, frameBuffer_ = 0;  // keepFrame only
     int frameTargetWidth_ = 0, frameTargetHeight_ = 0;

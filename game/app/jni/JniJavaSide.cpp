@@ -60,7 +60,9 @@ bool JniJavaSide::bind(JavaVM* vm, JNIEnv* env, jclass bridge) {
         return false;
     }
 
-    // Looked up once: a class's methods cannot change while it is loaded.
+    // Looked up once: a class's methods cannot change while it is loaded. A new bind may bring
+    // another class, so nothing found for the last one is kept.
+    forgetLookups();
     log_ = env->GetStaticMethodID(bridge, "log", "(Ljava/lang/String;)V");
     if (!log_) env->ExceptionClear();
     vm_ = vm;
@@ -77,6 +79,12 @@ void JniJavaSide::unbind(JNIEnv* env) {
     drop(charset_);
     stringFromBytes_ = stringToBytes_ = toString_ = log_ = nullptr;
     vm_ = nullptr;
+    forgetLookups();
+}
+
+void JniJavaSide::forgetLookups() {
+    const std::lock_guard lock(lookupsLock_);
+    lookups_.clear();
 }
 
 JNIEnv* JniJavaSide::env() const {
@@ -93,8 +101,17 @@ JNIEnv* JniJavaSide::env() const {
 }
 
 jmethodID JniJavaSide::staticMethod(JNIEnv* env, const char* name, const char* signature) const {
+    {
+        const std::lock_guard lock(lookupsLock_);
+        for (const Lookup& l : lookups_)
+            if (l.name == name && l.signature == signature) return l.method;
+    }
+    // Looked up outside the lock: finding a method may run the class's initialiser, which may call
+    // back into the game. Two threads that race here both find the same answer.
     jmethodID method = env->GetStaticMethodID(bridge_, name, signature);
     if (!method) env->ExceptionClear();  // NoSuchMethodError: this Java side does without the call
+    const std::lock_guard lock(lookupsLock_);
+    lookups_.push_back({name, signature, method});
     return method;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 #include <jni.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/JavaSide.h"
 
 // The Java side over JNI: the static methods of the GameBridge class, looked up by name and signature
-// each time they are used and called on the calling thread. A missing method is skipped; whatever a
-// Java method throws is cleared and logged, and the game goes on. It also carries the engine's log
-// lines to GameBridge.log.
+// the first time each is used after a bind (found or missing, the answer is kept until the next
+// bind) and called on the calling thread. A missing method is skipped; whatever a Java method throws
+// is cleared and logged, and the game goes on. It also carries the engine's log lines to
+// GameBridge.log.
 class JniJavaSide : public kite::JavaSide {
   public:
     // Keeps the VM and a global reference to the bridge class (a local reference from FindClass).
@@ -47,7 +50,18 @@ class JniJavaSide : public kite::JavaSide {
     bool clearThrown(JNIEnv* env, const char* method) const;
 
   private:
+    // The bridge's static method, or nullptr when it has none. Looked up once per bind: a Java side
+    // that lacks a method would otherwise raise and clear a NoSuchMethodError on every call, and a
+    // battle plays dozens of effects a second.
     jmethodID staticMethod(JNIEnv* env, const char* name, const char* signature) const;
+    void forgetLookups();
+
+    struct Lookup {
+        std::string name, signature;
+        jmethodID method;  // nullptr: this Java side has no such method
+    };
+    mutable std::mutex lookupsLock_;
+    mutable std::vector<Lookup> lookups_;
 
     JavaVM* vm_ = nullptr;
     jclass bridge_ = nullptr;    // global reference

@@ -7,8 +7,8 @@
 #include "game/app/jni/JniJavaSide.h"
 
 // The Java side's sound methods over JNI: static void methods of GameBridge, found by name and
-// signature each time, as the other Java-side calls are. A missing one is skipped; what one throws
-// is cleared and logged.
+// signature once per bind of the Java side, as the other Java-side calls are. A missing one is
+// skipped; what one throws is cleared and logged.
 class JniJavaSound : public kite::JavaSound {
   public:
     explicit JniJavaSound(const JniJavaSide& java) : java_(java) {}

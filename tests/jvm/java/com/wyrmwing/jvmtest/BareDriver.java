@@ -7,6 +7,10 @@ import com.wyrmwing.GameBridge;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Map;
+import java.util.TreeMap;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * The game against a Java side without getSoundSet, doPay, keyExit, log and the sound methods. The game itself runs in
@@ -29,21 +33,46 @@ public final class BareDriver {
             System.exit(2);
         }
         String output = "";
+        Path thrown = Files.createTempFile("wyrmwing-jvm-bare", ".log");
         try {
-            output = Checks.runChild(BareDriver.class, "--game", args);
+            // The child JVM logs every exception it raises, to count the failed method lookups.
+            output = Checks.runChild(List.of("-Xlog:exceptions=info:file=" + thrown), BareDriver.class, "--game", args);
             check(output.contains("ok: the game ran without the Java side's methods"), "the game run did not finish");
             check(output.contains("getSoundSet = 1"), "no \"getSoundSet = 1\" line on standard error");
             check(output.contains("Android- KeyBackClicked!"), "no \"Android- KeyBackClicked!\" line on standard error");
             check(!output.contains("NoSuchMethodError"), "a missing method's lookup error escaped");
             check(!output.contains(" threw "), "a call to the Java side threw");
+            Map<String, Integer> lookups = missingMethodLookups(Files.readAllLines(thrown));
+            check(lookups.containsKey("playEffect"), "no failed lookup of playEffect in the exception log: " + lookups);
+            lookups.forEach((method, times) ->
+                    check(times == 1, "GameBridge." + method + " was looked up " + times + " times, not once"));
             System.out.print(output);
             passed("log lines went to standard error without GameBridge.log");
+            passed("each missing method was looked up once: " + lookups.keySet());
         } catch (Checks.Failure failure) {
             System.err.println("--- the game's run ---");
             System.err.print(output);
             System.err.println("FAILED: " + failure.getMessage());
             System.exit(1);
+        } finally {
+            Files.deleteIfExists(thrown);
         }
+    }
+
+    // How often a lookup of each GameBridge method raised NoSuchMethodError, from the JVM's exception
+    // log: "...NoSuchMethodError'{0x...}: static Lcom/wyrmwing/GameBridge;.playEffect(Ljava/lang/String;)V>"
+    // or, for some lookups, the bare name "...NoSuchMethodError'{0x...}: keyExit>". The JVM's own
+    // lookups of its method handles name other classes and are left out.
+    private static final Pattern MISSING = Pattern.compile(
+            "NoSuchMethodError'\\{[^}]*\\}: (?:static Lcom/wyrmwing/GameBridge;\\.)?([A-Za-z]+)[(>]");
+
+    private static Map<String, Integer> missingMethodLookups(List<String> lines) {
+        Map<String, Integer> times = new TreeMap<>();
+        for (String line : lines) {
+            Matcher m = MISSING.matcher(line);
+            if (m.find()) times.merge(m.group(1), 1, Integer::sum);
+        }
+        return times;
     }
 
     private static void runGame(String library, String probe, String content) throws Exception {

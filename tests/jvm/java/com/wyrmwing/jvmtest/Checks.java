@@ -86,9 +86,15 @@ final class Checks {
      * ends with a status other than 0 is a failure.
      */
     static String runChild(Class<?> main, String mode, String... args) throws Exception {
+        return runChild(List.of(), main, mode, args);
+    }
+
+    /** The same, with more options for the child JVM. */
+    static String runChild(List<String> options, Class<?> main, String mode, String... args) throws Exception {
         String java = System.getProperty("java.home") + File.separator + "bin" + File.separator + "java";
-        List<String> command = new ArrayList<>(
-                List.of(java, "-Xcheck:jni", "-cp", System.getProperty("java.class.path"), main.getName(), mode));
+        List<String> command = new ArrayList<>(List.of(java, "-Xcheck:jni"));
+        command.addAll(options);
+        command.addAll(List.of("-cp", System.getProperty("java.class.path"), main.getName(), mode));
         command.addAll(List.of(args));
         Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
         String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
