@@ -7,6 +7,7 @@
 #include "engine/base/Geometry.h"
 #include "hosts/desktop/AutoplayScreens.h"
 #include "hosts/desktop/Bot.h"
+#include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/GameKeys.h"
 
 class QM_Game;
@@ -40,6 +41,9 @@ class Autoplay : public GameKeyTarget {
 
     // Enters the first battle; false when it cannot (the line saying so is printed).
     bool start();
+    // Tells the frame figures (not owned) where each battle starts and ends; each battle line then
+    // ends with them.
+    void setFrameStats(FrameStats* stats) { stats_ = stats; }
 
     void key(GameKey key, bool down) override;
     void stickAxis(bool vertical, int value) override;
@@ -74,6 +78,7 @@ class Autoplay : public GameKeyTarget {
     GameKeyTarget& keys_;
     Print print_;
     std::function<void()> finished_;
+    FrameStats* stats_ = nullptr;
     Bot bot_;
     Stage stage_ = Stage::Entering;
     int played_ = 0, won_ = 0;

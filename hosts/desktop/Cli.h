@@ -25,6 +25,7 @@ struct Options {
     std::optional<int> autoplay;  // battles for the bot to play
     std::optional<int> battle;    // a level (1-20) to fly at once, skipping the menus
     bool gallery = false;
+    bool frameStats = false;  // time every frame, watch memory and the texture cache
     RendererChoice renderer = RendererChoice::Auto;
     bool help = false;
 
