@@ -1,5 +1,6 @@
 #include "tests/soak/SoakLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,7 +26,9 @@ std::string fixed(double value) {
 bool readTextures(const std::string& line, size_t& count, uint64_t& bytes) {
     const size_t at = line.rfind("textures ");
     unsigned long long n = 0, b = 0;
-    if (at == std::string::npos || std::sscanf(line.c_str() + at, "textures %llu, %llu bytes", &n, &b) != 2)
+    int end = 0;
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "textures %llu, %llu bytes%n", &n, &b, &end) != 2 || end == 0)
         return false;
     count = n;
     bytes = b;
@@ -38,13 +41,15 @@ std::optional<Battle> readBattle(const std::string& line) {
     if (std::sscanf(line.c_str(), "autoplay: battle %d of %d: level %d", &b.number, &total, &b.level) != 3)
         return std::nullopt;
     const size_t at = line.find("; longest frame ");
+    if (at == std::string::npos) return b;
+    Figures f;
     unsigned long long resident = 0;
-    if (at == std::string::npos ||
-        std::sscanf(line.c_str() + at, "; longest frame %lf ms, between %lf ms, resident %llu kB",
-                    &b.longestMs, &b.betweenMs, &resident) != 3 ||
-        !readTextures(line, b.textures, b.textureBytes))
+    if (std::sscanf(line.c_str() + at, "; longest frame %lf ms, between %lf ms, resident %llu kB",
+                    &f.longestMs, &f.betweenMs, &resident) != 3 ||
+        !readTextures(line, f.textures, f.textureBytes))
         return std::nullopt;
-    b.residentKb = resident;
+    f.residentKb = resident;
+    b.figures = f;
     return b;
 }
 
@@ -64,32 +69,40 @@ void checkBattles(const SoakLog& log, const Limits& limits, std::vector<std::str
             broken.push_back("battle line " + std::to_string(i + 1) + " is numbered " +
                              std::to_string(log.battles[i].number));
     for (const std::string& line : log.troubles) broken.push_back("the run said: " + line);
+    const bool figures = std::any_of(log.battles.begin(), log.battles.end(),
+                                     [](const Battle& b) { return b.figures.has_value(); });
+    for (const Battle& b : log.battles)
+        if (figures && !b.figures) broken.push_back("battle " + std::to_string(b.number) + " has no figures");
 }
 
 void checkResident(const SoakLog& log, const Limits& limits, std::vector<std::string>& broken) {
     if (!limits.residentFrom || !limits.residentTo) return;
     const Battle* from = battleNumbered(log, *limits.residentFrom);
     const Battle* to = battleNumbered(log, *limits.residentTo);
-    if (!from || !to) {
-        broken.push_back("no resident memory after battle " +
-                         std::to_string(from ? *limits.residentTo : *limits.residentFrom));
-        return;
-    }
-    const double change = (static_cast<double>(to->residentKb) - static_cast<double>(from->residentKb)) /
-                          static_cast<double>(from->residentKb);
-    if (from->residentKb == 0 || std::fabs(change) > limits.residentTolerance)
-        broken.push_back("resident memory " + std::to_string(from->residentKb) + " kB after battle " +
-                         std::to_string(from->number) + " but " + std::to_string(to->residentKb) +
-                         " kB after battle " + std::to_string(to->number) + " (" + fixed(change * 100) +
-                         " %)");
+    for (auto [battle, number] : {std::pair{from, *limits.residentFrom}, std::pair{to, *limits.residentTo}})
+        if (!battle || !battle->figures) {
+            broken.push_back("no resident memory after battle " + std::to_string(number));
+            return;
+        }
+    const double before = static_cast<double>(from->figures->residentKb);
+    const double after = static_cast<double>(to->figures->residentKb);
+    if (before <= 0 || std::fabs(after - before) > limits.residentTolerance * before)
+        broken.push_back("resident memory " + std::to_string(from->figures->residentKb) +
+                         " kB after battle " + std::to_string(from->number) + " but " +
+                         std::to_string(to->figures->residentKb) + " kB after battle " +
+                         std::to_string(to->number) + " (" +
+                         fixed(before > 0 ? (after - before) / before * 100 : 0) + " %)");
 }
 
 void checkFrames(const SoakLog& log, const Limits& limits, std::vector<std::string>& broken) {
     if (!limits.longestFrameMs) return;
-    for (const Battle& b : log.battles)
-        if (b.longestMs > *limits.longestFrameMs)
-            broken.push_back("battle " + std::to_string(b.number) + " had a frame of " + fixed(b.longestMs) +
-                             " ms");
+    for (const Battle& b : log.battles) {
+        if (!b.figures)
+            broken.push_back("battle " + std::to_string(b.number) + " has no longest frame");
+        else if (b.figures->longestMs > *limits.longestFrameMs)
+            broken.push_back("battle " + std::to_string(b.number) + " had a frame of " +
+                             fixed(b.figures->longestMs) + " ms");
+    }
 }
 
 // Pictures a screen loads stay cached for as long as their sheet's frames do, so a screen may

@@ -58,6 +58,16 @@ std::vector<std::string> goodRun() {
             kSummary};
 }
 
+// A run without --frame-stats: the battle lines alone, as under the sanitizers and valgrind.
+std::vector<std::string> plainRun() {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 3; ++n)
+        lines.push_back("autoplay: battle " + std::to_string(n) +
+                        " of 3: level 1 lost, distance 9, coins 0, kills 1");
+    lines.push_back(kSummary);
+    return lines;
+}
+
 TEST(SoakLog, ReadsTheBattleFiguresAndNamesEachBattleScreenByItsLevel) {
     const soak::SoakLog log = read({screen("QM_Menu", 6, 600), screen("QM_Game", 13, 1300),
                                     battle(1, 2, 4, 12.25, 191216, 15, 59063872), screen("QM_Game", 13, 1300),
@@ -66,11 +76,12 @@ TEST(SoakLog, ReadsTheBattleFiguresAndNamesEachBattleScreenByItsLevel) {
     const soak::Battle& b = log.battles[0];
     EXPECT_EQ(b.number, 1);
     EXPECT_EQ(b.level, 4);
-    EXPECT_DOUBLE_EQ(b.longestMs, 12.25);
-    EXPECT_DOUBLE_EQ(b.betweenMs, 40.1);
-    EXPECT_EQ(b.residentKb, 191216u);
-    EXPECT_EQ(b.textures, 15u);
-    EXPECT_EQ(b.textureBytes, 59063872u);
+    ASSERT_TRUE(b.figures.has_value());
+    EXPECT_DOUBLE_EQ(b.figures->longestMs, 12.25);
+    EXPECT_DOUBLE_EQ(b.figures->betweenMs, 40.1);
+    EXPECT_EQ(b.figures->residentKb, 191216u);
+    EXPECT_EQ(b.figures->textures, 15u);
+    EXPECT_EQ(b.figures->textureBytes, 59063872u);
     ASSERT_EQ(log.visits.size(), 3u);
     EXPECT_EQ(log.visits[0].screen, "QM_Menu");
     EXPECT_EQ(log.visits[0].battle, 1);
@@ -121,9 +132,35 @@ TEST(SoakLog, EachBrokenRuleIsNamed) {
         {"the same count in more bytes", with(10, screen("QM_Game", 13, 1301)), all, "QM_Game level 1 found"},
         {"the bot lost its way", inserted(12, "autoplay: lost its way between battles on QM_Cj"), all,
          "the run said: autoplay: lost its way"},
-        {"a battle line without figures",
-         with(7, "autoplay: battle 2 of 3: level 1 won, distance 406, coins 4, kills 14"), all,
+        {"a battle line without figures among those with them",
+         with(7, "autoplay: battle 2 of 3: level 1 won, distance 406, coins 4, kills 14"),
+         {.battles = 3},
+         "battle 2 has no figures"},
+        {"figures cut short", with(7, battle(2, 3, 1, 10, 104000).substr(0, 200)), all,
          "the run said: autoplay: battle 2 of 3"},
+        {"figures without the memory",
+         with(7,
+              [] {
+                  const std::string line = battle(2, 3, 1, 10, 104000);
+                  return line.substr(0, line.find(", resident"));
+              }()),
+         all, "the run said: autoplay: battle 2 of 3"},
+        {"a longest frame asked of a run without figures",
+         plainRun(),
+         {.battles = 3, .longestFrameMs = 33},
+         "battle 1 has no longest frame"},
+        {"memory asked of a run without figures",
+         plainRun(),
+         {.battles = 3, .residentFrom = 1, .residentTo = 3},
+         "no resident memory after battle 1"},
+        {"battles out of order",
+         [] {
+             std::vector<std::string> lines = goodRun();
+             std::swap(lines[7], lines[11]);
+             return lines;
+         }(),
+         {.battles = 3},
+         "battle line 2 is numbered 3"},
         {"the run ended early", with(12, "autoplay: won 2 of 2 battles (the run ended before the other 1)"),
          all, "the run said: autoplay: won 2"},
         {"the memory battles missing",
@@ -139,6 +176,13 @@ TEST(SoakLog, EachBrokenRuleIsNamed) {
         for (const std::string& line : broken) named = named || line.find(c.expected) != std::string::npos;
         EXPECT_TRUE(named) << broken.front();
     }
+}
+
+TEST(SoakLog, ARunWithoutFiguresIsCheckedForItsBattlesAlone) {
+    EXPECT_EQ(check(plainRun(), {.battles = 3}), std::vector<std::string>{});
+    std::vector<std::string> lines = plainRun();
+    lines.erase(lines.begin() + 1);
+    EXPECT_EQ(check(lines, {.battles = 3}).front(), "played 2 battles of 3");
 }
 
 TEST(SoakLog, LimitsNotAskedForAreNotChecked) {

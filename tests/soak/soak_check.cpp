@@ -54,18 +54,21 @@ int main(int argc, char** argv) {
     const soak::SoakLog log = soak::readSoakLog(in);
 
     double longest = 0, between = 0;
-    for (const soak::Battle& b : log.battles) {
-        longest = std::max(longest, b.longestMs);
-        between = std::max(between, b.betweenMs);
-    }
-    std::printf(
-        "soak: %zu battles, %zu screen visits; longest frame in a battle %.2f ms, between battles %.2f ms\n",
-        log.battles.size(), log.visits.size(), longest, between);
     for (const soak::Battle& b : log.battles)
-        if (b.number == 1 || b.number % 10 == 0 || b.number == static_cast<int>(log.battles.size()))
+        if (b.figures) {
+            longest = std::max(longest, b.figures->longestMs);
+            between = std::max(between, b.figures->betweenMs);
+        }
+    std::printf("soak: %zu battles, %zu screen visits", log.battles.size(), log.visits.size());
+    if (!log.battles.empty() && log.battles.back().figures)
+        std::printf("; longest frame in a battle %.2f ms, between battles %.2f ms", longest, between);
+    std::printf("\n");
+    for (const soak::Battle& b : log.battles)
+        if (b.figures &&
+            (b.number == 1 || b.number % 10 == 0 || b.number == static_cast<int>(log.battles.size())))
             std::printf("soak: after battle %d: resident %llu kB, textures %zu (%llu bytes)\n", b.number,
-                        static_cast<unsigned long long>(b.residentKb), b.textures,
-                        static_cast<unsigned long long>(b.textureBytes));
+                        static_cast<unsigned long long>(b.figures->residentKb), b.figures->textures,
+                        static_cast<unsigned long long>(b.figures->textureBytes));
 
     const std::vector<std::string> broken = soak::checkSoak(log, limits);
     for (const std::string& line : broken) std::printf("soak: FAILED: %s\n", line.c_str());
