@@ -20,6 +20,7 @@
 #include "hosts/desktop/BattleEntry.h"
 #include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Cli.h"
+#include "hosts/desktop/FrameStats.h"
 
 namespace host {
 namespace {

@@ -7,12 +7,13 @@
 #include "engine/base/Geometry.h"
 #include "hosts/desktop/AutoplayScreens.h"
 #include "hosts/desktop/Bot.h"
-#include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/GameKeys.h"
 
 class QM_Game;
 
 namespace host {
+
+class FrameStats;
 
 // `wyrmwing --autoplay N`: the bot plays N battles, one after the other, through the touch path a
 // finger uses. It puts a finger down on the heroine and drags it (the battle's drag is relative),
