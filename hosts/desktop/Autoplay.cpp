@@ -20,6 +20,7 @@
 #include "hosts/desktop/BattleEntry.h"
 #include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Cli.h"
+#include "hosts/desktop/FrameStats.h"
 
 namespace host {
 namespace {
@@ -169,6 +170,7 @@ void Autoplay::beforeFrame(double seconds) {
             if (game && game->isScheduled("updateGame")) {
                 stage_ = Stage::Flying;
                 stageFrames_ = 0;
+                if (stats_) stats_->battleBegins();
             }
             break;
         case Stage::Flying:
@@ -181,6 +183,7 @@ void Autoplay::beforeFrame(double seconds) {
                 // Decided: a careful player lets go and watches the banner.
                 win_ = record.levelCleared;
                 lift();
+                if (stats_) stats_->battleEnds();
                 stage_ = Stage::Decided;
                 stageFrames_ = 0;
             } else if (battleFrames_ > settings_.capFrames) {
@@ -239,6 +242,10 @@ void Autoplay::report(bool win, const Figures& f, const char* note) {
         std::snprintf(line, sizeof line, "; gold %d, weapon level %d, bombs %d, life slots %d", record.gold,
                       record.bulletLevel[0] + 1, record.fireCount, record.roleHp);
         text += line;
+    }
+    if (stats_) {
+        stats_->battleEnds();
+        text += "; " + stats_->takeFigures();
     }
     print_(text);
 }

@@ -13,6 +13,8 @@ class QM_Game;
 
 namespace host {
 
+class FrameStats;
+
 // `wyrmwing --autoplay N`: the bot plays N battles, one after the other, through the touch path a
 // finger uses. It puts a finger down on the heroine and drags it (the battle's drag is relative),
 // lifts it to tap the bomb button, and never moves her or changes the record any other way.
@@ -40,6 +42,9 @@ class Autoplay : public GameKeyTarget {
 
     // Enters the first battle; false when it cannot (the line saying so is printed).
     bool start();
+    // Tells the frame figures (not owned) where each battle starts and ends; each battle line then
+    // ends with them.
+    void setFrameStats(FrameStats* stats) { stats_ = stats; }
 
     void key(GameKey key, bool down) override;
     void stickAxis(bool vertical, int value) override;
@@ -74,6 +79,7 @@ class Autoplay : public GameKeyTarget {
     GameKeyTarget& keys_;
     Print print_;
     std::function<void()> finished_;
+    FrameStats* stats_ = nullptr;
     Bot bot_;
     Stage stage_ = Stage::Entering;
     int played_ = 0, won_ = 0;

@@ -168,6 +168,14 @@ const std::vector<Flag>& flags() {
              o.gallery = true;
              return std::string();
          }},
+        {"--frame-stats", "",
+         "draw and time every frame, even headless; each battle line of --autoplay "
+         "adds the longest frame in the battle and between battles, the resident memory and the "
+         "texture cache, and each screen that comes in prints a 'stats:' line",
+         [](Options& o, const std::string&) {
+             o.frameStats = true;
+             return std::string();
+         }},
         {"--help", "", "show this help",
          [](Options& o, const std::string&) {
              o.help = true;

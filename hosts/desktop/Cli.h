@@ -29,6 +29,7 @@ struct Options {
     std::optional<int> battle;      // a level (1-20) to fly at once, skipping the menus
     std::optional<int64_t> monkey;  // frames of game time of random input on every screen
     bool gallery = false;
+    bool frameStats = false;  // time every frame, watch memory and the texture cache
     RendererChoice renderer = RendererChoice::Auto;
     bool help = false;
 

@@ -9,6 +9,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "hosts/desktop/Cli.h"
+#include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/Screen.h"
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/StopSignals.h"
@@ -60,9 +61,16 @@ int HostLoop::run() {
             if (script_->failed()) break;
             if (script_->done()) ++tail;
         }
+        // A timed frame is its input (the bot's too, so the figure errs high), update and drawing.
+        const double frameStart = realSeconds();
         if (keys_) keys_->beforeFrame(kFrameSeconds);
-        // Software drawing is the slow part of a headless run: draw only the frames a script shoots.
-        director.frame(kFrameSeconds, settings_.window || (script_ && script_->wantsPicture()));
+        // Software drawing is the slow part of a headless run: draw only the frames a script shoots,
+        // or all of them when they are timed.
+        director.frame(kFrameSeconds, settings_.window || stats_ || (script_ && script_->wantsPicture()));
+        if (stats_) {
+            stats_->frameTook(realSeconds() - frameStart);
+            stats_->watchScreen();
+        }
         clock_.advance(kFrameSeconds);
         ++frames_;
         if (script_) {

@@ -15,6 +15,7 @@ struct _SDL_GameController;
 
 namespace host {
 
+class FrameStats;
 class ScriptRunner;
 class Screen;
 class VirtualClock;
@@ -43,6 +44,9 @@ class HostLoop {
     void setArrowKeys(std::function<void(ArrowKey)> handler) { arrows_ = std::move(handler); }
     // Where the battle's keys and controllers go, and who hears of each frame first (not owned).
     void setGameKeys(GameKeyTarget* keys) { keys_ = keys; }
+    // Times every frame's update and drawing and watches the screens come in (not owned). A headless
+    // run then draws every frame, as a window does.
+    void setFrameStats(FrameStats* stats) { stats_ = stats; }
     // Ends the run as closing the window does; safe from any thread.
     void requestQuit() { quitRequested_ = true; }
 
@@ -69,6 +73,7 @@ class HostLoop {
     ScriptRunner* script_ = nullptr;
     std::function<void(ArrowKey)> arrows_;
     GameKeyTarget* keys_ = nullptr;
+    FrameStats* stats_ = nullptr;
     struct CloseController {
         void operator()(_SDL_GameController* c) const;
     };

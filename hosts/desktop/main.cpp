@@ -23,6 +23,7 @@
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
+#include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/Gallery.h"
 #include "hosts/desktop/GameLaunch.h"
 #include "hosts/desktop/HostLoop.h"
@@ -44,6 +45,12 @@ namespace {
 constexpr int kWidth = 1067, kHeight = 640;
 // The bot's and the monkey's own seed when --seed gives none.
 constexpr uint32_t kBotSeed = 1;
+
+// The bot's and the frame figures' lines, on stdout as they come.
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "wyrmwing: %s\n", message.c_str());
@@ -138,6 +145,11 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     }
     java.setPaymentEntryPoints(std::move(payments));
     BattleKeys battleKeys;
+    std::optional<FrameStats> stats;
+    if (o.frameStats) {
+        stats.emplace(director, printLine);
+        loop.setFrameStats(&*stats);
+    }
     std::optional<Autoplay> autoplay;
     if (gallery) {
         loop.setArrowKeys([g = gallery.get()](ArrowKey key) { pageWithArrows(g, key); });
@@ -149,13 +161,8 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
             .campaign = !o.battle,
             .seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed,
         };
-        autoplay.emplace(
-            settings, battleKeys,
-            [](const std::string& line) {
-                std::printf("%s\n", line.c_str());
-                std::fflush(stdout);
-            },
-            [&loop] { loop.requestQuit(); });
+        autoplay.emplace(settings, battleKeys, printLine, [&loop] { loop.requestQuit(); });
+        autoplay->setFrameStats(stats ? &*stats : nullptr);
         if (!autoplay->start()) status = 1;
         loop.setGameKeys(&*autoplay);
     } else if (o.monkey && status == 0) {

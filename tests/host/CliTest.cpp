@@ -90,6 +90,13 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.seed = 3;
          }},
         {{"--monkey", "0.001"}, [](Options& o) { o.monkey = 1; }},
+        // The soak's figures: every frame drawn and timed.
+        {{"--headless", "--autoplay", "100", "--frame-stats"},
+         [](Options& o) {
+             o.headless = true;
+             o.autoplay = 100;
+             o.frameStats = true;
+         }},
         // Every level, from the first to the last.
         {{"--battle", "1"}, [](Options& o) { o.battle = 1; }},
         {{"--battle", "20"}, [](Options& o) { o.battle = 20; }},
@@ -168,6 +175,7 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--pay", "maybe"}, "--pay needs approve, decline or none"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles"},
         {{"--gallery=yes"}, "--gallery takes no value"},
+        {{"--frame-stats=on"}, "--frame-stats takes no value"},
         {{"--frames", "5", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"--headless"}, "--headless needs --frames, --seconds, --script, --autoplay or --monkey"},
         {{"--autoplay", "2", "--gallery"}, "--autoplay plays the game; it cannot run with --gallery"},
