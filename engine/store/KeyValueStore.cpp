@@ -45,6 +45,10 @@ namespace {
 // The type column keeps int, bool and string apart even where the stored number is the same.
 enum StoredType : int { kStoredInt = 0, kStoredBool = 1, kStoredString = 2 };
 
+// The whole check, not the quick one: a key whose index entry disagrees with its row would pass
+// the quick check, and every write to it would go to another row and be lost on the next start.
+constexpr const char* kHealthCheck = "PRAGMA integrity_check";
+
 // Only the game writes; a short wait covers a tool peeking at the file.
 constexpr int kBusyTimeoutMs = 100;
 
@@ -248,7 +252,7 @@ KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
         int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) continue;
         std::string verdict;
-        if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK) continue;
+        if ((rc = run(db_, kHealthCheck, &verdict)) != SQLITE_OK) continue;
         if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
         return load();
     }
@@ -265,8 +269,13 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     std::string verdict;
-    if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK)
-        return Outcome::fromSqlite(db_, rc, "check");
+    if ((rc = run(db_, kHealthCheck, &verdict)) != SQLITE_OK) {
+        Outcome failed = Outcome::fromSqlite(db_, rc, "check");
+        // A header naming a layout SQLite does not know ("unsupported file format") fails the
+        // first read with a plain error: no program can read that file, so it is damaged too.
+        if (failed.code == SQLITE_ERROR) failed.health = Outcome::kDamaged;
+        return failed;
+    }
     if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
     std::string objects;
     if ((rc = run(db_, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK)

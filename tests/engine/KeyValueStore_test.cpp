@@ -486,6 +486,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"TableMissingAColumn",
                              [](const std::string& path) {
                                  createTables(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
+                             }},
+                      // One row's key changed where its index entry still has the old one: a
+                      // write to either key would be lost.
+                      Damage{"RowDisagreesWithItsIndex",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 // The row: the key, its type (2, a string) and its value.
+                                 const size_t row = bytes.find("entry-7\x02" + std::string(40, 'h'));
+                                 ASSERT_NE(row, std::string::npos);
+                                 bytes[row + 6] = 'Z';
+                                 writeFile(path, bytes);
+                             }},
+                      // The header's schema format number (bytes 44 to 47) beyond any SQLite knows.
+                      Damage{"UnknownSchemaFormat",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 bytes.replace(44, 4, "\xdc\xdc\xdc\xdc");
+                                 writeFile(path, bytes);
                              }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
