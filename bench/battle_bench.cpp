@@ -542,9 +542,10 @@ BENCHMARK(BM_BattleFrameSdl)->Iterations(kDrawnFrames)->UseManualTime()->Unit(be
 void BM_BattleFrameWorstGles(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "1", 1);  // read when the driver loads, on the first context
     std::string why;
-    std::unique_ptr<kite::EglContext> context = kite::EglContext::create(1, 1, why);
+    // A surface of the window's size, drawn to straight as a phone's window is.
+    std::unique_ptr<kite::EglContext> context = kite::EglContext::create(kWidth, kHeight, why);
     std::unique_ptr<kite::GlesRenderer> renderer =
-        context ? kite::GlesRenderer::create({.keepFrame = true}) : nullptr;
+        context ? kite::GlesRenderer::create({}) : nullptr;
     if (!renderer) {
         state.SkipWithError(("no GL ES renderer: " + why).c_str());
         return;

@@ -3,13 +3,15 @@
 // director, against the very triangles of that frame handed straight to the renderer's batch with
 // nothing of the engine in between. Both run frame by frame in one loop; a frame counts until the
 // driver has finished it. Mesa's llvmpipe is held to one thread, as a phone's slow GPU would be.
-// Reports both frame times and their ratio (goal: at most 1.25).
+// Reports both frame times and their ratio (goal: at most 1.25), and the same for the time this
+// thread spent on the CPU, where the engine's own work shows apart from the driver's pixels.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -40,6 +42,13 @@ constexpr int kFlapFrames = 4;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// The CPU time of the calling thread, in seconds (llvmpipe fills pixels on threads of its own).
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // Passes everything on to the backend, and keeps a copy of the triangles of the frames it records.
@@ -92,8 +101,8 @@ class Recorder : public Renderer {
 struct Gles {
     Gles() {
         setenv("LP_NUM_THREADS", "1", 1);  // read when the driver loads, on the first context
-        context = EglContext::create(1, 1, why);
-        if (context) renderer = GlesRenderer::create({.keepFrame = true});
+        context = EglContext::create(kWidth, kHeight, why);  // drawn straight to its surface, as on a phone
+        if (context) renderer = GlesRenderer::create({});
         if (context && !renderer) why = "no GL ES renderer";
     }
     std::string why;
@@ -165,24 +174,32 @@ void BM_EngineVsBatchGles(benchmark::State& state) {
         state.SkipWithError("the scene was not filled (missing pictures?)");
     } else {
         Clock::duration engineTime{}, batchTime{};
+        double engineCpu = 0, batchCpu = 0;
         for (auto _ : state) {
             const auto t0 = Clock::now();
+            const double c0 = threadSeconds();
             d.frame(1.0 / 60);
             glFinish();
+            const double c1 = threadSeconds();
             const auto t1 = Clock::now();
             gles.renderer->beginFrame(recorder.windowPixels(), recorder.viewport(), recorder.design());
             for (const Recorder::Call& c : calls)
                 gles.renderer->drawTriangles(c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()));
             gles.renderer->endFrame();
             glFinish();
+            const double c2 = threadSeconds();
             const auto t2 = Clock::now();
             engineTime += t1 - t0, batchTime += t2 - t1;
+            engineCpu += c1 - c0, batchCpu += c2 - c1;
             AutoreleasePool::shared().drain();
         }
         const double frames = static_cast<double>(state.iterations());
         state.counters["engine_ms"] = 1000 * seconds(engineTime) / frames;
         state.counters["batch_ms"] = 1000 * seconds(batchTime) / frames;
         state.counters["ratio"] = seconds(engineTime) / seconds(batchTime);
+        state.counters["engine_cpu_ms"] = 1000 * engineCpu / frames;
+        state.counters["batch_cpu_ms"] = 1000 * batchCpu / frames;
+        state.counters["cpu_ratio"] = engineCpu / batchCpu;
         state.counters["triangles"] = static_cast<double>(triangles);
         state.SetLabel(gles.renderer->driverName() + ", LP_NUM_THREADS=1");
     }
