@@ -497,8 +497,9 @@ BENCHMARK(BM_BattleUpdateWorst)->Iterations(kUpdates)->UseManualTime()->Unit(ben
 // The engine's whole frame at 60 frames a second on the given renderer: the battle updates on
 // every other frame or so (every 0.03 s), so the median and the 99th percentile fall on either side.
 // finish: waits until the backend has drawn the frame (a GL driver works on after its calls return).
-void battleFrames(benchmark::State& state, kite::Renderer& renderer, int frames, const FieldPlan& plan = kFlight,
-                  void (*finish)() = [] {}) {
+void battleFrames(
+    benchmark::State& state, kite::Renderer& renderer, int frames, const FieldPlan& plan = kFlight,
+    void (*finish)() = [] {}) {
     Battle battle(renderer, plan);
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
@@ -544,8 +545,7 @@ void BM_BattleFrameWorstGles(benchmark::State& state) {
     std::string why;
     // A surface of the window's size, drawn to straight as a phone's window is.
     std::unique_ptr<kite::EglContext> context = kite::EglContext::create(kWidth, kHeight, why);
-    std::unique_ptr<kite::GlesRenderer> renderer =
-        context ? kite::GlesRenderer::create({}) : nullptr;
+    std::unique_ptr<kite::GlesRenderer> renderer = context ? kite::GlesRenderer::create({}) : nullptr;
     if (!renderer) {
         state.SkipWithError(("no GL ES renderer: " + why).c_str());
         return;

@@ -11,9 +11,9 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -184,7 +184,8 @@ void BM_EngineVsBatchGles(benchmark::State& state) {
             const auto t1 = Clock::now();
             gles.renderer->beginFrame(recorder.windowPixels(), recorder.viewport(), recorder.design());
             for (const Recorder::Call& c : calls)
-                gles.renderer->drawTriangles(c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()));
+                gles.renderer->drawTriangles(c.texture, c.vertices.data(),
+                                             static_cast<int>(c.vertices.size()));
             gles.renderer->endFrame();
             glFinish();
             const double c2 = threadSeconds();

@@ -62,7 +62,8 @@ std::optional<pid_t> launch(std::vector<std::string> args, const std::string& ou
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
@@ -103,8 +104,8 @@ void BM_ColdStart(benchmark::State& state) {
         }
         const std::string dump = work / "menu.json";
         const auto t0 = Clock::now();
-        const std::optional<pid_t> pid =
-            launch({"--headless", "--frames", "1", "--save-dir", saves / "saves", "--dump", dump}, work / "out.txt");
+        const std::optional<pid_t> pid = launch(
+            {"--headless", "--frames", "1", "--save-dir", saves / "saves", "--dump", dump}, work / "out.txt");
         const int status = pid ? finish(*pid) : -1;
         const auto t1 = Clock::now();
         state.SetIterationTime(seconds(t1 - t0));
@@ -112,7 +113,8 @@ void BM_ColdStart(benchmark::State& state) {
         // The frame drawn was the main menu's, on a store the run made.
         if (status != 0 || readFile(dump).find("\"QM_Menu\"") == std::string::npos ||
             !fs::exists(saves / "saves/wyrmwing.db")) {
-            state.SkipWithError(("the host did not start to its main menu: " + readFile(work / "out.txt")).c_str());
+            state.SkipWithError(
+                ("the host did not start to its main menu: " + readFile(work / "out.txt")).c_str());
             return;
         }
     }
@@ -130,10 +132,11 @@ void BM_HeadlessBattleSpeed(benchmark::State& state) {
         }
         const std::string dump = work / "end.json", out = work / "out.txt";
         const auto t0 = Clock::now();
-        const std::optional<pid_t> pid = launch({"--headless", "--autoplay", std::to_string(kBotBattles), "--battle",
-                                                 std::to_string(kBotLevel), "--seed", std::to_string(kBotSeed),
-                                                 "--sound", "off", "--save-dir", saves / "saves", "--dump", dump},
-                                                out);
+        const std::optional<pid_t> pid =
+            launch({"--headless", "--autoplay", std::to_string(kBotBattles), "--battle",
+                    std::to_string(kBotLevel), "--seed", std::to_string(kBotSeed), "--sound", "off",
+                    "--save-dir", saves / "saves", "--dump", dump},
+                   out);
         const int status = pid ? finish(*pid) : -1;
         const double wall = seconds(Clock::now() - t0);
         state.SetIterationTime(wall);
@@ -142,7 +145,8 @@ void BM_HeadlessBattleSpeed(benchmark::State& state) {
         const std::string tree = readFile(dump);
         const std::string log = readFile(out);
         static const std::regex framesField(R"("frames": ([0-9]+))");
-        const bool flown = log.find("autoplay: battle " + std::to_string(kBotBattles) + " of") != std::string::npos;
+        const bool flown =
+            log.find("autoplay: battle " + std::to_string(kBotBattles) + " of") != std::string::npos;
         if (status != 0 || !flown || !std::regex_search(tree, frames, framesField)) {
             state.SkipWithError("the bot did not fly its battles");
             return;

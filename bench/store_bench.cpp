@@ -25,8 +25,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCommits = 2000;
 constexpr int kSavedLevels = 20;
 // What a battle's end writes.
-constexpr std::array<const char*, 8> kBattleEndKeys{"gold",       "diamond",         "level3_star", "level4_open",
-                                                    "killCount",  "battleCount",     "petExp",      "achieve5_progress"};
+constexpr std::array<const char*, 8> kBattleEndKeys{"gold",        "diamond",          "level3_star",
+                                                    "level4_open", "killCount",        "battleCount",
+                                                    "petExp",      "achieve5_progress"};
 
 double quantile(std::vector<double> values, double q) {
     const auto k = static_cast<size_t>(q * static_cast<double>(values.size() - 1));
@@ -36,14 +37,16 @@ double quantile(std::vector<double> values, double q) {
 
 void BM_SaveCommit(benchmark::State& state) {
     const char* where = getenv("WYRMWING_BENCH_DIR");
-    std::string pattern = ((where ? fs::path(where) : fs::temp_directory_path()) / "store-bench-XXXXXX").string();
+    std::string pattern =
+        ((where ? fs::path(where) : fs::temp_directory_path()) / "store-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("no folder for the store");
         return;
     }
     const fs::path folder = pattern;
     {
-        std::unique_ptr<kite::KeyValueStore> store = kite::KeyValueStore::open((folder / "wyrmwing.db").string());
+        std::unique_ptr<kite::KeyValueStore> store =
+            kite::KeyValueStore::open((folder / "wyrmwing.db").string());
         if (!store) {
             state.SkipWithError("the store did not open");
             return;
@@ -83,7 +86,8 @@ void BM_SaveCommit(benchmark::State& state) {
         store.reset();
         // What was committed last is what a new start reads.
         store = kite::KeyValueStore::open((folder / "wyrmwing.db").string());
-        if (!store || store->getInt("gold") != round * 31) state.SkipWithError("the last commit did not come back");
+        if (!store || store->getInt("gold") != round * 31)
+            state.SkipWithError("the last commit did not come back");
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);

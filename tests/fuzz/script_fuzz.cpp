@@ -19,11 +19,11 @@ using host::GameKey;
 using Kind = host::ScriptCommand::Kind;
 
 constexpr std::array<std::pair<GameKey, const char*>, 6> kKeyNames{{{GameKey::Left, "left"},
-                                                                     {GameKey::Right, "right"},
-                                                                     {GameKey::Up, "up"},
-                                                                     {GameKey::Down, "down"},
-                                                                     {GameKey::Pause, "pause"},
-                                                                     {GameKey::Bomb, "bomb"}}};
+                                                                    {GameKey::Right, "right"},
+                                                                    {GameKey::Up, "up"},
+                                                                    {GameKey::Down, "down"},
+                                                                    {GameKey::Pause, "pause"},
+                                                                    {GameKey::Bomb, "bomb"}}};
 
 const char* keyName(GameKey key) {
     for (const auto& [k, name] : kKeyNames)
@@ -44,7 +44,8 @@ bool secondsInRange(double s) {
 
 // A file name or log text the reader kept: no line break, no control byte, no surrounding blank.
 bool plainText(const std::string& s) {
-    if (s.empty() || s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t') return false;
+    if (s.empty() || s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t')
+        return false;
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
@@ -78,7 +79,10 @@ std::string lineOf(const host::ScriptCommand& c) {
         case Kind::Move:
         case Kind::Up: {
             if (!pointInRange(c.at)) __builtin_trap();
-            const char* name = c.kind == Kind::Tap ? "tap" : c.kind == Kind::Down ? "down" : c.kind == Kind::Move ? "move" : "up";
+            const char* name = c.kind == Kind::Tap    ? "tap"
+                               : c.kind == Kind::Down ? "down"
+                               : c.kind == Kind::Move ? "move"
+                                                      : "up";
             return std::string(name) + " " + point(c.at);
         }
         case Kind::Drag:

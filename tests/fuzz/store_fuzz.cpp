@@ -55,16 +55,16 @@ std::string read(const fs::path& path) {
 }
 
 // The store's log lines of the current input, shown with the broken rule.
-std::vector<std::string> lines;
+std::vector<std::string> logLines;
 
 [[noreturn]] void fail(const char* rule) {
     std::fprintf(stderr, "store_fuzz: %s\n", rule);
-    for (const std::string& line : lines) std::fprintf(stderr, "  log: %s\n", line.c_str());
+    for (const std::string& line : logLines) std::fprintf(stderr, "  log: %s\n", line.c_str());
     __builtin_trap();
 }
 
-bool logged(const std::vector<std::string>& lines, std::string_view text) {
-    for (const std::string& line : lines)
+bool logged(std::string_view text) {
+    for (const std::string& line : logLines)
         if (line.find(text) != std::string::npos) return true;
     return false;
 }
@@ -73,7 +73,8 @@ bool logged(const std::vector<std::string>& lines, std::string_view text) {
 fs::path asideFile() {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("save.db.corrupt-", 0) == 0 && name.find('-', 16) == std::string::npos) return entry.path();
+        if (name.rfind("save.db.corrupt-", 0) == 0 && name.find('-', 16) == std::string::npos)
+            return entry.path();
     }
     return {};
 }
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.empty()) input.remove_prefix(1);
     std::string_view database = input, companion;
     if (input.size() >= 2) {
-        const size_t length = static_cast<unsigned char>(input[0]) | static_cast<size_t>(static_cast<unsigned char>(input[1])) << 8;
+        const size_t length = static_cast<unsigned char>(input[0]) |
+                              static_cast<size_t>(static_cast<unsigned char>(input[1])) << 8;
         input.remove_prefix(2);
         database = input.substr(0, length);
         companion = input.substr(database.size());
@@ -108,17 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write(path, database);
     if (files != 0) write(path.string() + kCompanions[files], companion);
 
-    lines.clear();
-    const kite::LogSink previous = kite::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    logLines.clear();
+    const kite::LogSink previous =
+        kite::setLogSink([](std::string_view line) { logLines.emplace_back(line); });
     {
         // In a folder it may write in, the store always opens, and opens for writing.
         std::unique_ptr<kite::KeyValueStore> store = kite::KeyValueStore::open(path.string());
         if (!store) fail("the store did not open");
         if (store->readOnly()) fail("the store opened read-only");
-        if (logged(lines, "moved aside to")) {
+        if (logged("moved aside to")) {
             // Set aside whole: the damaged file keeps every byte it had, for whoever wants to rescue it.
             const fs::path aside = asideFile();
-            if (aside.empty() || !logged(lines, aside.string())) fail("the log names no file set aside");
+            if (aside.empty() || !logged(aside.string())) fail("the log names no file set aside");
             if (files == 0 && read(aside) != database) fail("the file set aside lost bytes");
         }
         // What the file held reads without harm, whatever type it was stored as.
@@ -136,12 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         // The store it left behind is healthy and holds what was flushed.
-        lines.clear();
+        logLines.clear();
         std::unique_ptr<kite::KeyValueStore> store = kite::KeyValueStore::open(path.string());
-        if (!store || store->readOnly() || logged(lines, "damaged") || logged(lines, "cannot"))
+        if (!store || store->readOnly() || logged("damaged") || logged("cannot"))
             fail("the store written afresh did not open cleanly");
         if (store->getInt(kIntKey) != kIntValue || !store->getBool(kBoolKey) ||
-            store->getString(kTextKey) != kTextValue || store->typeOf(kIntKey) != kite::KeyValueStore::Type::kInt)
+            store->getString(kTextKey) != kTextValue ||
+            store->typeOf(kIntKey) != kite::KeyValueStore::Type::kInt)
             fail("the flushed values did not come back");
     }
     kite::setLogSink(previous);
