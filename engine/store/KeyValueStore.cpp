@@ -261,6 +261,7 @@ KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
 
 KeyValueStore::Outcome KeyValueStore::attach() {
     values_.clear();
+    readOnly_ = false;  // a fresh store after a read-only look at a damaged file takes writes again
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "open");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);

@@ -499,6 +499,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  bytes[row + 6] = 'Z';
                                  writeFile(path, bytes);
                              }},
+                      // A header asking for a newer SQLite to write it (byte 18, the write
+                      // version) on a database without tables: it opens read-only, is found to
+                      // hold no store and set aside, and the fresh store must take writes.
+                      Damage{"EmptyDatabaseOnlyANewerSqliteWrites",
+                             [](const std::string& path) {
+                                 createTables(path, "PRAGMA user_version = 7");
+                                 std::string bytes = readFile(path);
+                                 bytes[18] = 3;
+                                 writeFile(path, bytes);
+                             }},
                       // The header's schema format number (bytes 44 to 47) beyond any SQLite knows.
                       Damage{"UnknownSchemaFormat",
                              [](const std::string& path) {
