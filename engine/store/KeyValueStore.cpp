@@ -274,9 +274,10 @@ KeyValueStore::Outcome KeyValueStore::attach() {
         Outcome failed = Outcome::fromSqlite(db_, rc, "check");
         // A header naming a layout SQLite does not know ("unsupported file format") fails the
         // first read with a plain error, and a length in the file beyond any allocation with "out
-        // of memory" (a real shortage ends the process long before a small file is read): no
-        // program can read such a file, so it is damaged too.
-        if (failed.code == SQLITE_ERROR || failed.code == SQLITE_NOMEM) failed.health = Outcome::kDamaged;
+        // of memory" or "too big" (a real shortage ends the process long before a small file is
+        // read): no program can read such a file, so it is damaged too.
+        if (failed.code == SQLITE_ERROR || failed.code == SQLITE_NOMEM || failed.code == SQLITE_TOOBIG)
+            failed.health = Outcome::kDamaged;
         return failed;
     }
     if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
