@@ -165,6 +165,12 @@ std::string uriOf(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
+// Whether this process may write the file and make files next to it.
+bool writableBeside(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
 // Moves the database and its companions to "<path>.corrupt-<unix time>[.<n>]", the first name of
 // which no file exists yet. Returns that name, or nothing (logged) if the files cannot be moved.
 std::optional<std::string> moveAside(const std::string& path) {
@@ -207,12 +213,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
         outcome = {Outcome::kUnavailable, "the file is read-only", SQLITE_READONLY};
     if (outcome.cannotWrite() && sizeOf(path) > 0) {
+        const std::string whyNotWritable = outcome.why;
         store->close();
         outcome = store->attachReadOnly();
+        if (outcome.health == Outcome::kHealthy && writableBeside(path))
+            return carryIntoFreshStore(std::move(store));
         if (outcome.health == Outcome::kHealthy) {
             log("store: %s cannot be written here (%s); the saved progress loads, new progress cannot be "
                 "kept",
-                path.c_str(), outcome.why.c_str());
+                path.c_str(), whyNotWritable.c_str());
             if (walBytes > kWalHeaderBytes)
                 log("store: %s-wal cannot be read without writing; its latest writes are not loaded",
                     path.c_str());
@@ -238,6 +247,28 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     if (walDamaged)
         log("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
             path.c_str());
+    return store;
+}
+
+// The folder and the file take writes, yet SQLite will not write the file: its header asks for a
+// newer SQLite. What it holds is carried into a fresh store and the file is set aside, so the
+// progress loads and new progress is kept.
+std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_ptr<KeyValueStore> store) {
+    const std::string& path = store->path_;
+    std::map<std::string, Value> saved = std::move(store->values_);
+    store->close();
+    const std::optional<std::string> aside = moveAside(path);
+    if (!aside) return nullptr;
+    if (const Outcome fresh = store->attach(); fresh.health != Outcome::kHealthy) {
+        log("store: cannot open %s: %s", path.c_str(), fresh.why.c_str());
+        return nullptr;
+    }
+    store->values_ = saved;
+    store->pending_ = std::move(saved);
+    const bool kept = store->commit();
+    log("store: %s can only be written by a newer SQLite; moved aside to %s, its %zu entries carried into a "
+        "fresh store%s",
+        path.c_str(), aside->c_str(), store->values_.size(), kept ? "" : " (not yet committed)");
     return store;
 }
 

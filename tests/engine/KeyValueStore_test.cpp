@@ -519,6 +519,45 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
+// A save whose header asks for a newer SQLite to write it (byte 18, the write version), in a folder
+// that takes writes: its progress loads, the file is set aside whole, and new progress is kept.
+TEST_F(KeyValueStoreTest, ASaveOnlyANewerSqliteWritesIsCarriedIntoAFreshStore) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("gold", 2300);
+        store->setBool("teach0Complete", true);
+        store->setString("dragonName", "ember");
+        ASSERT_TRUE(store->flush());
+    }
+    std::string bytes = readFile(path());
+    bytes[18] = 3;
+    writeFile(path(), bytes);
+    logs_.clear();
+
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(store->getInt("gold"), 2300);
+    EXPECT_TRUE(store->getBool("teach0Complete"));
+    EXPECT_EQ(store->getString("dragonName"), "ember");
+    const std::vector<std::string> aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(readFile(dir_ / aside[0]) == bytes);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("can only be written by a newer SQLite"), std::string::npos) << logs_[0];
+
+    store->setInt("gold", 2400);
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 2400);
+    EXPECT_EQ(store->getString("dragonName"), "ember");
+    EXPECT_EQ(store->typeOf("teach0Complete"), KeyValueStore::Type::kBool);
+    EXPECT_EQ(asideFiles().size(), 1u);
+}
+
 TEST_F(KeyValueStoreTest, RepeatedDamageNeverOverwritesAnAsideFile) {
     // Files already holding the next seconds' names force the counter suffix whatever the clock does.
     std::map<std::string, std::string> expected;  // name -> bytes
