@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -47,7 +48,16 @@ enum StoredType : int { kStoredInt = 0, kStoredBool = 1, kStoredString = 2 };
 
 // The whole check, not the quick one: a key whose index entry disagrees with its row would pass
 // the quick check, and every write to it would go to another row and be lost on the next start.
-constexpr const char* kHealthCheck = "PRAGMA integrity_check";
+constexpr const char* kHealthCheck = "PRAGMA integrity_check(1)";
+
+// The check's first finding on one line, without the name of the database it looked in: the
+// verdict goes into a log line that must still name where the file was moved.
+std::string firstFinding(const std::string& verdict) {
+    std::string_view finding = verdict;
+    constexpr std::string_view kDatabaseName = "*** in database main ***\n";
+    if (finding.starts_with(kDatabaseName)) finding.remove_prefix(kDatabaseName.size());
+    return std::string(finding.substr(0, finding.find('\n')));
+}
 
 // Only the game writes; a short wait covers a tool peeking at the file.
 constexpr int kBusyTimeoutMs = 100;
@@ -284,7 +294,7 @@ KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
         if (rc != SQLITE_OK) continue;
         std::string verdict;
         if ((rc = run(db_, kHealthCheck, &verdict)) != SQLITE_OK) continue;
-        if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+        if (verdict != "ok") return {Outcome::kDamaged, "check: " + firstFinding(verdict)};
         return load();
     }
     return Outcome::fromSqlite(db_, sqlite3_errcode(db_), "read-only open");
@@ -311,7 +321,7 @@ KeyValueStore::Outcome KeyValueStore::attach() {
             failed.health = Outcome::kDamaged;
         return failed;
     }
-    if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+    if (verdict != "ok") return {Outcome::kDamaged, "check: " + firstFinding(verdict)};
     std::string objects;
     if ((rc = run(db_, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK)
         return Outcome::fromSqlite(db_, rc, "schema");

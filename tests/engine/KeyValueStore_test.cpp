@@ -434,6 +434,9 @@ TEST_P(KeyValueStoreDamaged, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
     }
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_NE(logs_[0].find(path()), std::string::npos) << logs_[0];
+    // One line, and it says where the damaged file went however much the check found.
+    EXPECT_NE(logs_[0].find("moved aside to " + (dir_ / aside[0]).string()), std::string::npos) << logs_[0];
+    EXPECT_EQ(logs_[0].find('\n'), std::string::npos) << logs_[0];
 
     EXPECT_FALSE(store->has("entry-0"));
     store->setString("fresh", "start");
@@ -463,6 +466,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  writeRealStore(path);
                                  std::string bytes = readFile(path);
                                  bytes.replace(4096, 4096, randomBytes(4096, 7));
+                                 writeFile(path, bytes);
+                             }},
+                      // The cell pointers of the third page zeroed: the check finds several faults.
+                      Damage{"CellPointersZeroed",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 const size_t page = 2 * 4096;
+                                 const bool interior = bytes[page] == 2 || bytes[page] == 5;
+                                 bytes.replace(page + (interior ? 12 : 8), 40, std::string(40, '\0'));
                                  writeFile(path, bytes);
                              }},
                       Damage{"RandomBytes",
