@@ -1,7 +1,10 @@
 // A real battle on level 1 of the generated content pack, held at 40 enemies and 150 bullets on the
 // field: one battle update on its own, and the whole frame (actions, timers, the update and the
 // drawing) on the null renderer and on the SDL offscreen renderer. Each reports the median and the
-// 99th percentile of its single calls (goal: the update's median below 0.2 ms).
+// 99th percentile of its single calls (goal: the update's median below 0.2 ms). The worst battle's
+// whole frame is drawn on the GL ES backend too, at 1067 x 640 with Mesa's llvmpipe on one thread,
+// every frame finished by the driver before the clock stops (goal: 99th percentile below 8 ms, so
+// a phone five times slower still holds 60 frames a second).
 //
 // The worst update is the boss level 10 with the boss, 40 enemies, 150 bullets and 40 items, every
 // collision pass hitting something on every update: her shots strike the enemies (whose life is
@@ -16,6 +19,7 @@
 // shots, new waves) is timed as it is made and taken away again outside the timing, so every call
 // starts from the same field. The run is a fixed number of calls from a fixed seed: the same
 // battle every time.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -36,6 +40,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/gles/EglContext.h"
+#include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -490,8 +496,11 @@ BENCHMARK(BM_BattleUpdateWorst)->Iterations(kUpdates)->UseManualTime()->Unit(ben
 
 // The engine's whole frame at 60 frames a second on the given renderer: the battle updates on
 // every other frame or so (every 0.03 s), so the median and the 99th percentile fall on either side.
-void battleFrames(benchmark::State& state, kite::Renderer& renderer, int frames) {
-    Battle battle(renderer, kFlight);
+// finish: waits until the backend has drawn the frame (a GL driver works on after its calls return).
+void battleFrames(
+    benchmark::State& state, kite::Renderer& renderer, int frames, const FieldPlan& plan = kFlight,
+    void (*finish)() = [] {}) {
+    Battle battle(renderer, plan);
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
         return;
@@ -501,6 +510,7 @@ void battleFrames(benchmark::State& state, kite::Renderer& renderer, int frames)
     for (auto _ : state) {
         const auto t0 = Clock::now();
         d.frame(kFrameSeconds);
+        finish();
         const auto t1 = Clock::now();
         samples.add(t1 - t0);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -528,5 +538,21 @@ void BM_BattleFrameSdl(benchmark::State& state) {
     battleFrames(state, *renderer, kDrawnFrames);
 }
 BENCHMARK(BM_BattleFrameSdl)->Iterations(kDrawnFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The worst battle's whole frame on GL ES, offscreen, llvmpipe on one thread.
+void BM_BattleFrameWorstGles(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "1", 1);  // read when the driver loads, on the first context
+    std::string why;
+    // A surface of the window's size, drawn to straight as a phone's window is.
+    std::unique_ptr<kite::EglContext> context = kite::EglContext::create(kWidth, kHeight, why);
+    std::unique_ptr<kite::GlesRenderer> renderer = context ? kite::GlesRenderer::create({}) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(("no GL ES renderer: " + why).c_str());
+        return;
+    }
+    state.SetLabel(renderer->driverName() + ", LP_NUM_THREADS=1");
+    battleFrames(state, *renderer, kDrawnFrames, kWorst, [] { glFinish(); });
+}
+BENCHMARK(BM_BattleFrameWorstGles)->Iterations(kDrawnFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

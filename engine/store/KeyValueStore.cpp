@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -44,6 +45,19 @@ namespace {
 
 // The type column keeps int, bool and string apart even where the stored number is the same.
 enum StoredType : int { kStoredInt = 0, kStoredBool = 1, kStoredString = 2 };
+
+// The whole check, not the quick one: a key whose index entry disagrees with its row would pass
+// the quick check, and every write to it would go to another row and be lost on the next start.
+constexpr const char* kHealthCheck = "PRAGMA integrity_check(1)";
+
+// The check's first finding on one line, without the name of the database it looked in: the
+// verdict goes into a log line that must still name where the file was moved.
+std::string firstFinding(const std::string& verdict) {
+    std::string_view finding = verdict;
+    constexpr std::string_view kDatabaseName = "*** in database main ***\n";
+    if (finding.starts_with(kDatabaseName)) finding.remove_prefix(kDatabaseName.size());
+    return std::string(finding.substr(0, finding.find('\n')));
+}
 
 // Only the game writes; a short wait covers a tool peeking at the file.
 constexpr int kBusyTimeoutMs = 100;
@@ -161,6 +175,12 @@ std::string uriOf(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
+// Whether this process may write the file and make files next to it.
+bool writableBeside(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
 // Moves the database and its companions to "<path>.corrupt-<unix time>[.<n>]", the first name of
 // which no file exists yet. Returns that name, or nothing (logged) if the files cannot be moved.
 std::optional<std::string> moveAside(const std::string& path) {
@@ -203,12 +223,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
         outcome = {Outcome::kUnavailable, "the file is read-only", SQLITE_READONLY};
     if (outcome.cannotWrite() && sizeOf(path) > 0) {
+        const std::string whyNotWritable = outcome.why;
         store->close();
         outcome = store->attachReadOnly();
+        if (outcome.health == Outcome::kHealthy && writableBeside(path))
+            return carryIntoFreshStore(std::move(store));
         if (outcome.health == Outcome::kHealthy) {
             log("store: %s cannot be written here (%s); the saved progress loads, new progress cannot be "
                 "kept",
-                path.c_str(), outcome.why.c_str());
+                path.c_str(), whyNotWritable.c_str());
             if (walBytes > kWalHeaderBytes)
                 log("store: %s-wal cannot be read without writing; its latest writes are not loaded",
                     path.c_str());
@@ -237,6 +260,28 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     return store;
 }
 
+// The folder and the file take writes, yet SQLite will not write the file: its header asks for a
+// newer SQLite. What it holds is carried into a fresh store and the file is set aside, so the
+// progress loads and new progress is kept.
+std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_ptr<KeyValueStore> store) {
+    const std::string& path = store->path_;
+    std::map<std::string, Value> saved = std::move(store->values_);
+    store->close();
+    const std::optional<std::string> aside = moveAside(path);
+    if (!aside) return nullptr;
+    if (const Outcome fresh = store->attach(); fresh.health != Outcome::kHealthy) {
+        log("store: cannot open %s: %s", path.c_str(), fresh.why.c_str());
+        return nullptr;
+    }
+    store->values_ = saved;
+    store->pending_ = std::move(saved);
+    const bool kept = store->commit();
+    log("store: %s can only be written by a newer SQLite; moved aside to %s, its %zu entries carried into a "
+        "fresh store%s",
+        path.c_str(), aside->c_str(), store->values_.size(), kept ? "" : " (not yet committed)");
+    return store;
+}
+
 KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
     values_.clear();
     readOnly_ = true;
@@ -248,8 +293,8 @@ KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
         int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) continue;
         std::string verdict;
-        if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK) continue;
-        if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+        if ((rc = run(db_, kHealthCheck, &verdict)) != SQLITE_OK) continue;
+        if (verdict != "ok") return {Outcome::kDamaged, "check: " + firstFinding(verdict)};
         return load();
     }
     return Outcome::fromSqlite(db_, sqlite3_errcode(db_), "read-only open");
@@ -257,6 +302,7 @@ KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
 
 KeyValueStore::Outcome KeyValueStore::attach() {
     values_.clear();
+    readOnly_ = false;  // a fresh store after a read-only look at a damaged file takes writes again
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "open");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -265,9 +311,17 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     std::string verdict;
-    if ((rc = run(db_, "PRAGMA quick_check", &verdict)) != SQLITE_OK)
-        return Outcome::fromSqlite(db_, rc, "check");
-    if (verdict != "ok") return {Outcome::kDamaged, "check: " + verdict};
+    if ((rc = run(db_, kHealthCheck, &verdict)) != SQLITE_OK) {
+        Outcome failed = Outcome::fromSqlite(db_, rc, "check");
+        // A header naming a layout SQLite does not know ("unsupported file format") fails the
+        // first read with a plain error, and a length in the file beyond any allocation with "out
+        // of memory" or "too big" (a real shortage ends the process long before a small file is
+        // read): no program can read such a file, so it is damaged too.
+        if (failed.code == SQLITE_ERROR || failed.code == SQLITE_NOMEM || failed.code == SQLITE_TOOBIG)
+            failed.health = Outcome::kDamaged;
+        return failed;
+    }
+    if (verdict != "ok") return {Outcome::kDamaged, "check: " + firstFinding(verdict)};
     std::string objects;
     if ((rc = run(db_, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK)
         return Outcome::fromSqlite(db_, rc, "schema");

@@ -23,7 +23,9 @@ class KeyValueStore {
     // Opens (or creates) the database at path. A file that is not a healthy database is moved aside
     // as "<path>.corrupt-<time>" (never overwritten), logged, and a fresh store is started. A healthy
     // file that cannot be written (a read-only folder) is opened read-only, logged: what it holds
-    // loads, and no flush succeeds. Returns nullptr only if no store can be made at all.
+    // loads, and no flush succeeds. A healthy file only a newer SQLite writes, in a folder that takes
+    // writes, is moved aside the same way and what it holds carried into the fresh store, logged.
+    // Returns nullptr only if no store can be made at all.
     static std::unique_ptr<KeyValueStore> open(const std::string& path);
     ~KeyValueStore();
 
@@ -74,6 +76,7 @@ class KeyValueStore {
     KeyValueStore& operator=(const KeyValueStore&) = delete;
     Outcome attach();
     Outcome attachReadOnly();
+    static std::unique_ptr<KeyValueStore> carryIntoFreshStore(std::unique_ptr<KeyValueStore> store);
     Outcome load();
     void close();
     void stage(const std::string& key, Value value);

@@ -434,6 +434,9 @@ TEST_P(KeyValueStoreDamaged, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
     }
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_NE(logs_[0].find(path()), std::string::npos) << logs_[0];
+    // One line, and it says where the damaged file went however much the check found.
+    EXPECT_NE(logs_[0].find("moved aside to " + (dir_ / aside[0]).string()), std::string::npos) << logs_[0];
+    EXPECT_EQ(logs_[0].find('\n'), std::string::npos) << logs_[0];
 
     EXPECT_FALSE(store->has("entry-0"));
     store->setString("fresh", "start");
@@ -465,6 +468,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  bytes.replace(4096, 4096, randomBytes(4096, 7));
                                  writeFile(path, bytes);
                              }},
+                      // The cell pointers of the third page zeroed: the check finds several faults.
+                      Damage{"CellPointersZeroed",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 const size_t page = 2 * 4096;
+                                 const bool interior = bytes[page] == 2 || bytes[page] == 5;
+                                 bytes.replace(page + (interior ? 12 : 8), 40, std::string(40, '\0'));
+                                 writeFile(path, bytes);
+                             }},
                       Damage{"RandomBytes",
                              [](const std::string& path) { writeFile(path, randomBytes(3 * 4096, 1)); }},
                       Damage{"RandomBytesWithCompanions",
@@ -486,8 +499,77 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"TableMissingAColumn",
                              [](const std::string& path) {
                                  createTables(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
+                             }},
+                      // One row's key changed where its index entry still has the old one: a
+                      // write to either key would be lost.
+                      Damage{"RowDisagreesWithItsIndex",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 // The row: the key, its type (2, a string) and its value.
+                                 const size_t row = bytes.find("entry-7\x02" + std::string(40, 'h'));
+                                 ASSERT_NE(row, std::string::npos);
+                                 bytes[row + 6] = 'Z';
+                                 writeFile(path, bytes);
+                             }},
+                      // A header asking for a newer SQLite to write it (byte 18, the write
+                      // version) on a database without tables: it opens read-only, is found to
+                      // hold no store and set aside, and the fresh store must take writes.
+                      Damage{"EmptyDatabaseOnlyANewerSqliteWrites",
+                             [](const std::string& path) {
+                                 createTables(path, "PRAGMA user_version = 7");
+                                 std::string bytes = readFile(path);
+                                 bytes[18] = 3;
+                                 writeFile(path, bytes);
+                             }},
+                      // The header's schema format number (bytes 44 to 47) beyond any SQLite knows.
+                      Damage{"UnknownSchemaFormat",
+                             [](const std::string& path) {
+                                 writeRealStore(path);
+                                 std::string bytes = readFile(path);
+                                 bytes.replace(44, 4, "\xdc\xdc\xdc\xdc");
+                                 writeFile(path, bytes);
                              }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// A save whose header asks for a newer SQLite to write it (byte 18, the write version), in a folder
+// that takes writes: its progress loads, the file is set aside whole, and new progress is kept.
+TEST_F(KeyValueStoreTest, ASaveOnlyANewerSqliteWritesIsCarriedIntoAFreshStore) {
+    {
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        store->setInt("gold", 2300);
+        store->setBool("teach0Complete", true);
+        store->setString("dragonName", "ember");
+        ASSERT_TRUE(store->flush());
+    }
+    std::string bytes = readFile(path());
+    bytes[18] = 3;
+    writeFile(path(), bytes);
+    logs_.clear();
+
+    auto store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(store->getInt("gold"), 2300);
+    EXPECT_TRUE(store->getBool("teach0Complete"));
+    EXPECT_EQ(store->getString("dragonName"), "ember");
+    const std::vector<std::string> aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(readFile(dir_ / aside[0]) == bytes);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("can only be written by a newer SQLite"), std::string::npos) << logs_[0];
+
+    store->setInt("gold", 2400);
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    store = KeyValueStore::open(path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 2400);
+    EXPECT_EQ(store->getString("dragonName"), "ember");
+    EXPECT_EQ(store->typeOf("teach0Complete"), KeyValueStore::Type::kBool);
+    EXPECT_EQ(asideFiles().size(), 1u);
+}
 
 TEST_F(KeyValueStoreTest, RepeatedDamageNeverOverwritesAnAsideFile) {
     // Files already holding the next seconds' names force the counter suffix whatever the clock does.
