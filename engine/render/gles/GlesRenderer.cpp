@@ -32,13 +32,14 @@ void main() {
 // Full precision where the driver has it: a software rasteriser pays for rounding every lower
 // precision value through half floats (a texel fetched through a default, low precision sampler
 // above all), and texture coordinates into a large atlas need more than half a float's bits.
-constexpr const char* kTexturedShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-precision highp sampler2D;
-#else
-precision mediump float;
-#endif
+#define KITE_FRAGMENT_PRECISION \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"  \
+    "precision highp float;\n"            \
+    "precision highp sampler2D;\n"        \
+    "#else\n"                             \
+    "precision mediump float;\n"          \
+    "#endif\n"
+constexpr const char* kTexturedShader = KITE_FRAGMENT_PRECISION R"(
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColour;
@@ -47,30 +48,20 @@ void main() {
 }
 )";
 // For triangles whose colour is white and opaque, the most common sprite: one product fewer.
-constexpr const char* kPlainShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-precision highp sampler2D;
-#else
-precision mediump float;
-#endif
+constexpr const char* kPlainShader = KITE_FRAGMENT_PRECISION R"(
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 void main() {
     gl_FragColor = texture2D(uTexture, vTexCoord);
 }
 )";
-constexpr const char* kFlatShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
+constexpr const char* kFlatShader = KITE_FRAGMENT_PRECISION R"(
 varying vec4 vColour;
 void main() {
     gl_FragColor = vColour;
 }
 )";
+#undef KITE_FRAGMENT_PRECISION
 
 int px(float v) {
     return static_cast<int>(std::lround(v));
