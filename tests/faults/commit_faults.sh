@@ -103,6 +103,19 @@ project() {
   done
 }
 
+# What a run left of the operation in RUN_DIR/store.keys, against DIR's before and after:
+# whole, nothing or FAULT.
+judge() {
+  local dir=$1 run_dir=$2
+  if cmp -s "$run_dir/store.keys" "$dir/after.keys"; then
+    echo whole
+  elif cmp -s "$run_dir/store.keys" "$dir/before.keys"; then
+    echo nothing
+  else
+    echo FAULT
+  fi
+}
+
 # kill_at DIR SAVE FLAGS SCRIPT KEYS SYSCALL:N: plays the operation killed at the N-th call of SYSCALL,
 # restarts the game on what it left, and writes its verdict on KEYS to DIR/kill-SYSCALL-N/cell and what
 # went wrong to .../complaints.
@@ -115,12 +128,8 @@ kill_at() {
   : >"$kill_dir/complaints"
   snapshot "$kill_dir" >"$kill_dir/store.txt"
   project "$kill_dir/store.txt" "$keys" >"$kill_dir/store.keys"
-  if cmp -s "$kill_dir/store.keys" "$dir/after.keys"; then
-    cell=whole
-  elif cmp -s "$kill_dir/store.keys" "$dir/before.keys"; then
-    cell=nothing
-  else
-    cell=FAULT
+  cell=$(judge "$dir" "$kill_dir")
+  if [ "$cell" = FAULT ]; then
     echo "killed at $call $n: half the operation is in the store:" \
       "$(diff "$dir/before.keys" "$kill_dir/store.keys" | grep '^>' | tr '\n' ' ')" >>"$kill_dir/complaints"
   fi
@@ -239,12 +248,8 @@ for entry in "${ops[@]}"; do
   status=$?
   snapshot "$full_dir" >"$full_dir/store.txt"
   project "$full_dir/store.txt" "$keys" >"$full_dir/store.keys"
-  if cmp -s "$full_dir/store.keys" "$dir/before.keys"; then
-    full=nothing
-  elif cmp -s "$full_dir/store.keys" "$dir/after.keys"; then
-    full=whole
-  else
-    full=FAULT
+  full=$(judge "$dir" "$full_dir")
+  if [ "$full" = FAULT ]; then
     complain "$name on a full disk: half the operation is in the store"
   fi
   if [ $status -ne 0 ]; then
