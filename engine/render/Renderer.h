@@ -28,7 +28,9 @@ class Renderer {
     virtual int maxTextureSize() const { return kDefaultMaxTextureSize; }
 
     // Loads the pixels of a file texture (texture.path()). The texture's size is already known from
-    // the file header; a backend may correct it. Returns false if the file cannot be decoded.
+    // the file header; a backend may correct it. Returns false, with a log line naming the file, if
+    // the file is not a whole picture it can hold. A backend may decode the pixels later, before the
+    // texture is first drawn; pixels found damaged then are named in the log and draw nothing.
     virtual bool loadTexture(Texture& texture) = 0;
     // Frees the backend's copy of a texture that is going away.
     virtual void unloadTexture(Texture& texture) = 0;

@@ -69,12 +69,8 @@ int px(float v) {
 
 // The GL side blends colours that already carry their opacity (texels and vertex colours): one
 // product fewer for every pixel of a software rasteriser, and the blend a compositor would use.
-uint8_t times(uint8_t channel, uint8_t alpha) {
-    return static_cast<uint8_t>((channel * alpha + 127) / 255);
-}
-
 Rgba premultiplied(Rgba c) {
-    return {times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a};
+    return {timesAlpha(c.r, c.a), timesAlpha(c.g, c.a), timesAlpha(c.b, c.a), c.a};
 }
 
 GLuint newTexture(int width, int height, const void* rgba) {
@@ -162,91 +158,90 @@ void GlesRenderer::restoreContext() {
     last_ = Frame{};
     if (!makeDeviceObjects()) return;
     dropDeadTextures();
-    for (auto& [id, e] : textures_) build(*e.texture, e.name, e.opaque, false);
+    for (auto& [id, e] : textures_) {
+        if (e.texture->isText())
+            buildText(*e.texture, e.name, e.opaque, false);
+        else if (!e.decoding.valid())  // pixels still on their way hold for the new context
+            startDecoding(e);
+    }
 }
 
-bool GlesRenderer::build(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs) {
+bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs) {
+    assert(texture.isText());
     out = 0;
     opaque = false;
     if (!textured_.name()) return false;
-    SurfacePtr picture;
-    std::string what;
-    if (texture.isText()) {
-        const auto& src = texture.textSource();
-        auto text = text_.render(src.font, src.fontSize, src.text);
-        texture.setPixelSize(text.size);
-        if (reportMissingGlyphs && text.missing)
-            log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
-                src.text.c_str());
-        if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
-        picture = std::move(text.pixels);
-        what = "the text \"" + src.text + "\"";
-    } else {
-        // The file may have changed since its texture was made; the decoder sees only what we can hold.
-        std::string why;
-        if (!usableImageFileSize(texture.path(), maxTextureSize_, why)) {
-            log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
-            return false;
-        }
-        picture.reset(IMG_Load(texture.path().c_str()));
-        if (!picture) {
-            log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
-            return false;
-        }
-        const Size actual{static_cast<float>(picture->w), static_cast<float>(picture->h)};
-        if (texture.pixelSize() != actual) texture.setPixelSize(actual);
-        what = texture.path();
-    }
-    if (picture->w > maxTextureSize_ || picture->h > maxTextureSize_) {
-        log("render: %s is %d x %d, beyond the GL limit of %d", what.c_str(), picture->w, picture->h,
-            maxTextureSize_);
+    const auto& src = texture.textSource();
+    auto text = text_.render(src.font, src.fontSize, src.text);
+    texture.setPixelSize(text.size);
+    if (reportMissingGlyphs && text.missing)
+        log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
+            src.text.c_str());
+    if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
+    const DecodedPicture picture = packSurface(text.pixels.get());
+    if (!picture.error.empty()) {
+        log("render: cannot convert the text \"%s\" for GL: %s", src.text.c_str(), picture.error.c_str());
         return false;
     }
-    // GL takes bytes in R, G, B, A order, rows packed, and we keep colour times alpha.
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        log("render: cannot convert %s for GL: %s", what.c_str(), SDL_GetError());
+    if (picture.width > maxTextureSize_ || picture.height > maxTextureSize_) {
+        log("render: the text \"%s\" is %d x %d, beyond the GL limit of %d", src.text.c_str(), picture.width,
+            picture.height, maxTextureSize_);
         return false;
     }
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    std::vector<uint8_t> packed(rowBytes * rgba->h);
-    opaque = true;
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        uint8_t* to = packed.data() + y * rowBytes;
-        for (size_t x = 0; x < rowBytes; x += 4) {
-            const uint8_t a = from[x + 3];
-            opaque = opaque && a == 255;
-            for (size_t c = 0; c < 3; ++c) to[x + c] = times(from[x + c], a);
-            to[x + 3] = a;
-        }
-    }
-    out = newTexture(rgba->w, rgba->h, packed.data());
+    out = newTexture(picture.width, picture.height, picture.pixels.data());
+    opaque = picture.opaque;
     return out != 0;
 }
 
-void GlesRenderer::store(Texture& texture, GLuint name, bool opaque) {
+GlesRenderer::Entry& GlesRenderer::entryFor(Texture& texture) {
     invalid_ = true;  // a name can come back with other pixels
     if (auto it = textures_.find(texture.backendId); it != textures_.end()) {
         Entry& e = it->second;
         if (e.texture == &texture && *e.alive) {
             if (e.name) glDeleteTextures(1, &e.name);
-            e.name = name;
-            e.opaque = opaque;
-            return;
+            e.name = 0;
+            e.opaque = false;
+            return e;
         }
     }
     const uint32_t id = nextId_++;
-    textures_.emplace(id, Entry{name, opaque, &texture, texture.aliveToken()});
     texture.backendId = id;
+    return textures_.emplace(id, Entry{0, false, &texture, texture.aliveToken(), {}}).first->second;
+}
+
+void GlesRenderer::startDecoding(Entry& e) {
+    e.decoding = decodePictureFileAsync(e.texture->path(), maxTextureSize_);
+}
+
+void GlesRenderer::finishDecoding(Entry& e) {
+    if (!e.decoding.valid()) return;
+    const DecodedPicture picture = e.decoding.get();
+    invalid_ = true;
+    if (!*e.alive) return;
+    Texture& texture = *e.texture;
+    if (!picture.error.empty()) {
+        log("render: cannot decode %s: %s", texture.path().c_str(), picture.error.c_str());
+        return;
+    }
+    const Size actual{static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    if (texture.pixelSize() != actual) texture.setPixelSize(actual);
+    if (e.name) glDeleteTextures(1, &e.name);
+    e.name = newTexture(picture.width, picture.height, picture.pixels.data());
+    e.opaque = picture.opaque;
 }
 
 bool GlesRenderer::loadTexture(Texture& texture) {
     if (texture.isText()) return renderText(texture);
-    GLuint name = 0;
-    bool opaque = false;
-    if (!build(texture, name, opaque, false)) return false;
-    store(texture, name, opaque);
+    if (!textured_.name()) return false;
+    // The header is read now, for the size and for a refusal the caller can act on.
+    std::string why;
+    const std::optional<Size> size = usableImageFileSize(texture.path(), maxTextureSize_, why);
+    if (!size) {
+        log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
+        return false;
+    }
+    if (texture.pixelSize() != *size) texture.setPixelSize(*size);
+    startDecoding(entryFor(texture));
     return true;
 }
 
@@ -268,8 +263,10 @@ bool GlesRenderer::renderText(Texture& texture) {
     assert(texture.isText());
     GLuint name = 0;
     bool opaque = false;
-    if (!build(texture, name, opaque, true)) return false;
-    store(texture, name, opaque);
+    if (!buildText(texture, name, opaque, true)) return false;
+    Entry& e = entryFor(texture);
+    e.name = name;
+    e.opaque = opaque;
     return true;
 }
 
@@ -291,7 +288,11 @@ void GlesRenderer::reloadAllTextures() {
     dropDeadTextures();
     for (auto& [id, e] : textures_) {
         if (e.name) glDeleteTextures(1, &e.name);
-        build(*e.texture, e.name, e.opaque, false);
+        e.name = 0;
+        if (e.texture->isText())
+            buildText(*e.texture, e.name, e.opaque, false);
+        else if (!e.decoding.valid())
+            startDecoding(e);
     }
 }
 
@@ -333,7 +334,9 @@ void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices,
     bool opaque = true;
     if (texture) {
         auto it = textures_.find(texture->backendId);
-        if (it == textures_.end() || it->second.texture != texture || !it->second.name) return;
+        if (it == textures_.end() || it->second.texture != texture) return;
+        finishDecoding(it->second);
+        if (!it->second.name) return;
         name = it->second.name;
         opaque = it->second.opaque;
     }

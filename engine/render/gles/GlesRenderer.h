@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/gles/GlProgram.h"
+#include "engine/render/gles/PictureDecoder.h"
 #include "engine/render/sdl/TtfText.h"
 
 namespace kite {
@@ -25,6 +27,9 @@ namespace kite {
 // A frame's triangles are gathered into batches, a new one wherever the texture, the clip or the
 // way they are drawn changes (blended or opaque, tinted or white), and sent to GL at the end of
 // the frame in one vertex upload.
+//
+// A picture file is decoded on a worker thread from the moment its texture is loaded, and goes to GL
+// when it is first drawn: a screen's atlases decode side by side while the screen is built.
 class GlesRenderer : public Renderer {
   public:
     struct Options {
@@ -77,10 +82,11 @@ class GlesRenderer : public Renderer {
         bool operator==(const PixelRect&) const = default;
     };
     struct Entry {
-        GLuint name;  // 0 when the texture has no pixels (empty text) or failed to reload
+        GLuint name;  // 0 when the texture has no pixels (empty text, a file that failed to decode)
         bool opaque;  // every texel's alpha is full
         Texture* texture;
         std::shared_ptr<const std::atomic<bool>> alive;
+        std::future<DecodedPicture> decoding;  // a file's pixels on their way; valid until they are in GL
     };
     struct Batch {
         GLuint texture = 0;  // 0: flat colour
@@ -103,10 +109,14 @@ class GlesRenderer : public Renderer {
     explicit GlesRenderer(Options options) : options_(std::move(options)) {}
     bool makeDeviceObjects();
     void forgetDeviceObjects();
-    // The texture's pixels from its source (file or text) into a new GL texture; 0 for an empty
-    // text. False when the source cannot be drawn.
-    bool build(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs);
-    void store(Texture& texture, GLuint name, bool opaque);
+    // A text's pixels into a new GL texture; 0 for an empty text. False when it cannot be drawn.
+    bool buildText(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs);
+    // The texture's entry, made or found, with no GL texture of its own (any old one is deleted).
+    Entry& entryFor(Texture& texture);
+    // Starts decoding the entry's file on a worker; its pixels go to GL when it is first drawn.
+    void startDecoding(Entry& entry);
+    // Waits for the entry's decoded pixels, if any are on their way, and hands them to GL.
+    void finishDecoding(Entry& entry);
     void dropDeadTextures();
     void ensureFrameTarget(int width, int height);
     void submit();

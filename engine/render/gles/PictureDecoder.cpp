@@ -1,0 +1,173 @@
+#include "engine/render/gles/PictureDecoder.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <semaphore>
+#include <system_error>
+#include <thread>
+
+#include "engine/assets/ImageInfo.h"
+#include "engine/render/sdl/SdlHandles.h"
+
+namespace kite {
+namespace {
+
+// Colour times alpha in place; most atlas texels are fully clear or fully opaque.
+bool premultiply(std::vector<uint8_t>& rgba) {
+    bool opaque = true;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const uint8_t a = rgba[i + 3];
+        if (a == 255) continue;
+        opaque = false;
+        for (size_t c = 0; c < 3; ++c) rgba[i + c] = timesAlpha(rgba[i + c], a);
+    }
+    return opaque;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
+}
+
+void decodePng(const std::vector<uint8_t>& bytes, DecodedPicture& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        out.error = image.message;
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        out.pixels.clear();
+        out.error = image.message;
+        png_image_free(&image);
+        return;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void onJpegError(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// No object with a destructor is made between setjmp and a longjmp: the jump skips none.
+void decodeJpeg(const std::vector<uint8_t>& bytes, DecodedPicture& out) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        out.pixels.clear();
+        out.error = errors.message;
+        return;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const size_t rowBytes = static_cast<size_t>(info.output_width) * 4;
+    try {
+        out.pixels.resize(rowBytes * info.output_height);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.pixels.data() + info.output_scanline * rowBytes;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+}
+
+std::counting_semaphore<>& decodeSlots() {
+    static std::counting_semaphore<> slots(std::max(1u, std::thread::hardware_concurrency()));
+    return slots;
+}
+
+DecodedPicture decodeInSlot(const std::string& path, int maxSide) {
+    struct Slot {
+        Slot() { decodeSlots().acquire(); }
+        ~Slot() { decodeSlots().release(); }
+    } slot;
+    return decodePictureFile(path, maxSide);
+}
+
+}  // namespace
+
+DecodedPicture decodePictureFile(const std::string& path, int maxSide) {
+    DecodedPicture out;
+    // The header is checked before the data: a few bytes claiming 65535 x 65535 would ask for 16 GB.
+    if (!usableImageFileSize(path, maxSide, out.error)) return out;
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes)) {
+        out.error = "unreadable";
+        return out;
+    }
+    try {
+        static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+        if (bytes.size() >= 4 &&
+            std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
+            decodePng(bytes, out);
+        else
+            decodeJpeg(bytes, out);
+    } catch (const std::bad_alloc&) {
+        out.pixels.clear();
+        out.error = "too large for the memory left";
+    }
+    if (!out.error.empty()) return out;
+    out.opaque = premultiply(out.pixels);
+    return out;
+}
+
+std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide) {
+    auto task = [path = std::move(path), maxSide] { return decodeInSlot(path, maxSide); };
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, task);  // no thread to be had: decoded when asked for
+    }
+}
+
+DecodedPicture packSurface(SDL_Surface* surface) {
+    DecodedPicture out;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        out.error = SDL_GetError();
+        return out;
+    }
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    out.pixels.resize(rowBytes * rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy_n(from, rowBytes, out.pixels.data() + y * rowBytes);
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.opaque = premultiply(out.pixels);
+    return out;
+}
+
+}  // namespace kite

@@ -1,0 +1,196 @@
+// Picture files decoded for GL off the main thread, and what the GL backend does with pixels that
+// arrive after the texture was loaded: damaged, unloaded, reloaded or outlived by the renderer.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/render/gles/PictureDecoder.h"
+#include "tests/gles/Backends.h"
+#include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/Harness.h"
+
+namespace kite::test {
+namespace {
+
+using testkit::LogCapture;
+
+// Two columns: a half-clear orange on the left, opaque teal on the right.
+SDL_Color halves(int x, int) {
+    return x < 2 ? SDL_Color{200, 100, 50, 128} : SDL_Color{0, 128, 128, 255};
+}
+
+bool writeJpeg(const std::string& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 160, 220));
+    const bool ok = IMG_SaveJPG(s, path.c_str(), 95) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// A PNG whose chunks all run to IEND but whose picture data fails its check: nothing that reads
+// only the chunk lengths can tell.
+bool damagePixelData(const std::string& path) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const size_t idat = bytes.find("IDAT");
+    if (idat == std::string::npos) return false;
+    f.clear();
+    f.seekp(static_cast<std::streamoff>(idat + 6));
+    f.put(static_cast<char>(bytes[idat + 6] ^ 0x5A));
+    return f.good();
+}
+
+TEST(PictureDecoder, GivesGlReadyPixelsOrSaysWhyNot) {
+    TempDir dir;
+    ASSERT_TRUE(writePng(dir.file("halves.png"), 4, 2, halves));
+    ASSERT_TRUE(writePng(dir.file("opaque.png"), 3, 3, [](int, int) { return SDL_Color{9, 8, 7, 255}; }));
+    ASSERT_TRUE(writeJpeg(dir.file("sky.jpg"), 24, 16));
+    ASSERT_TRUE(writePng(dir.file("damaged.png"), 16, 16, halves));
+    ASSERT_TRUE(damagePixelData(dir.file("damaged.png")));
+    ASSERT_TRUE(writePng(dir.file("wide.png"), 300, 2, halves));
+
+    const DecodedPicture partly = decodePictureFile(dir.file("halves.png"), 4096);
+    ASSERT_EQ(partly.error, "");
+    EXPECT_EQ(partly.width, 4);
+    EXPECT_EQ(partly.height, 2);
+    EXPECT_FALSE(partly.opaque);
+    ASSERT_EQ(partly.pixels.size(), 4u * 2 * 4);
+    // Colour times alpha, rounded: 200 · 128 / 255 = 100.4, 100 · 128 / 255 = 50.2, 50 · 128 / 255 = 25.1.
+    const std::vector<uint8_t> firstRow = {100, 50,  25,  128, 100, 50,  25,  128,
+                                           0,   128, 128, 255, 0,   128, 128, 255};
+    EXPECT_EQ(std::vector<uint8_t>(partly.pixels.begin(), partly.pixels.begin() + 16), firstRow);
+
+    const DecodedPicture opaque = decodePictureFile(dir.file("opaque.png"), 4096);
+    EXPECT_TRUE(opaque.opaque);
+    ASSERT_EQ(opaque.pixels.size(), 3u * 3 * 4);
+    for (size_t i = 0; i < opaque.pixels.size(); i += 4)
+        EXPECT_EQ(std::vector<uint8_t>(opaque.pixels.begin() + i, opaque.pixels.begin() + i + 4),
+                  (std::vector<uint8_t>{9, 8, 7, 255}));
+
+    const DecodedPicture sky = decodePictureFile(dir.file("sky.jpg"), 4096);
+    ASSERT_EQ(sky.error, "");
+    EXPECT_EQ(sky.width, 24);
+    EXPECT_EQ(sky.height, 16);
+    EXPECT_TRUE(sky.opaque);
+    ASSERT_EQ(sky.pixels.size(), 24u * 16 * 4);
+    EXPECT_NEAR(sky.pixels[4 * 100 + 0], 40, 3);
+    EXPECT_NEAR(sky.pixels[4 * 100 + 1], 160, 3);
+    EXPECT_NEAR(sky.pixels[4 * 100 + 2], 220, 3);
+
+    struct Refusal {
+        const char* file;
+        int maxSide;
+        const char* why;
+    };
+    constexpr Refusal kRefusals[] = {
+        {"damaged.png", 4096, "IDAT"},
+        {"wide.png", 256, "too large"},
+        {"absent.png", 4096, "undecodable"},
+    };
+    for (const Refusal& r : kRefusals) {
+        const DecodedPicture bad = decodePictureFile(dir.file(r.file), r.maxSide);
+        EXPECT_NE(bad.error.find(r.why), std::string::npos) << r.file << ": " << bad.error;
+        EXPECT_TRUE(bad.pixels.empty()) << r.file;
+    }
+}
+
+class LateDecode : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        std::string why;
+        backend = GlesBackend::create(GetParam() == BackendKind::GlesTexture, 1067, 640, why);
+        ASSERT_NE(backend, nullptr) << why;
+        ASSERT_TRUE(writePng(dir.file("teal.png"), 8, 8, [](int, int) {
+            return SDL_Color{0, 128, 128, 255};
+        }));
+    }
+    // One frame with the texture over the left quarter; the pixel at its middle.
+    Rgb8 drawn(const Texture* texture) {
+        GlesRenderer& r = backend->renderer();
+        r.beginFrame({1067, 640}, {0, 0, 1067, 640}, {1067, 640});
+        drawQuad(r, texture, {0, 0, 266, 640});
+        r.endFrame();
+        EXPECT_TRUE(r.saveScreenshot(dir.file("shot.png")));
+        return Picture(dir.file("shot.png")).at(133, 320);
+    }
+
+    TempDir dir;
+    std::unique_ptr<GlesBackend> backend;
+};
+
+TEST_P(LateDecode, DamagedPixelsAreNamedOnceWhenFirstDrawnAndDrawNothing) {
+    ASSERT_TRUE(writePng(dir.file("damaged.png"), 8, 8, halves));
+    ASSERT_TRUE(damagePixelData(dir.file("damaged.png")));
+    auto damaged = fileTexture("damaged.png", dir.file("damaged.png"), {8, 8});
+    LogCapture log;
+    ASSERT_TRUE(backend->renderer().loadTexture(*damaged)) << "the header is sound";
+    const Rgb8 first = drawn(damaged.get());
+    EXPECT_EQ(first.r + first.g + first.b, 0);
+    EXPECT_EQ(log.count("damaged.png"), 1u);
+    drawn(damaged.get());
+    EXPECT_EQ(log.count("damaged.png"), 1u) << "named again on the next frame";
+    EXPECT_EQ(backend->glErrors(), "");
+}
+
+// What may happen to a texture between its load and its first draw.
+enum class Meanwhile { Nothing, LoadedAgain, TexturesReloaded, ContextLost, UnloadedAndLoaded };
+
+TEST_P(LateDecode, PixelsOnTheirWayAreDrawnWhateverHappensBeforeTheFirstFrame) {
+    for (Meanwhile m : {Meanwhile::Nothing, Meanwhile::LoadedAgain, Meanwhile::TexturesReloaded,
+                        Meanwhile::ContextLost, Meanwhile::UnloadedAndLoaded}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        GlesRenderer& r = backend->renderer();
+        auto teal = fileTexture("teal.png", dir.file("teal.png"), {8, 8});
+        ASSERT_TRUE(r.loadTexture(*teal));
+        switch (m) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::LoadedAgain:
+                ASSERT_TRUE(r.loadTexture(*teal));
+                break;
+            case Meanwhile::TexturesReloaded:
+                r.reloadAllTextures();
+                break;
+            case Meanwhile::ContextLost:
+                backend->loseContext();
+                break;
+            case Meanwhile::UnloadedAndLoaded:
+                r.unloadTexture(*teal);
+                ASSERT_TRUE(r.loadTexture(*teal));
+                break;
+        }
+        const Rgb8 p = drawn(teal.get());
+        EXPECT_EQ(p.r, 0);
+        EXPECT_EQ(p.g, 128);
+        EXPECT_EQ(p.b, 128);
+        EXPECT_EQ(backend->glErrors(), "");
+        r.unloadTexture(*teal);
+    }
+}
+
+// Textures unloaded, and a renderer dropped, while their pixels are still being decoded: the
+// workers finish into nothing (the sanitizer builds watch for a use after free).
+TEST_P(LateDecode, ARendererOrTextureGoneBeforeTheFirstDrawTakesItsDecodesAlong) {
+    std::vector<RefPtr<Texture>> textures;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".png";
+        ASSERT_TRUE(writePng(dir.file(name), 512, 512, halves));
+        textures.push_back(fileTexture(name, dir.file(name), {512, 512}));
+        ASSERT_TRUE(backend->renderer().loadTexture(*textures.back()));
+    }
+    backend->renderer().unloadTexture(*textures[0]);
+    EXPECT_EQ(textures[0]->backendId, 0u);
+    EXPECT_EQ(backend->renderer().textureCount(), 7u);
+    backend.reset();
+    for (const auto& t : textures) EXPECT_EQ(t->backendId, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LateDecode,
+                         ::testing::Values(BackendKind::GlesTexture, BackendKind::GlesPbuffer),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+}  // namespace
+}  // namespace kite::test
