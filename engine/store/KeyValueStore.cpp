@@ -397,8 +397,13 @@ void KeyValueStore::close() {
 
 KeyValueStore::~KeyValueStore() {
     // Like a crash, closing keeps only what was flushed; the game flushes every write it means to keep.
-    if (!pending_.empty())
+    // Writes whose commit was asked for and failed (a full disk, a lock held elsewhere) get one more
+    // try: what was paid for while the disk was full is kept if room was made since.
+    if (commitFailed_ && !pending_.empty() && commit()) {
+        log("store: %s kept its staged writes at close, after an earlier commit failed", path_.c_str());
+    } else if (!pending_.empty()) {
         log("store: %s closed with %zu unflushed writes; they are dropped", path_.c_str(), pending_.size());
+    }
     close();
 }
 
@@ -506,6 +511,7 @@ bool KeyValueStore::commit() {
     }
     if (rc == SQLITE_OK && commitHook_) commitHook_();
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    commitFailed_ = rc != SQLITE_OK;
     if (rc == SQLITE_OK) {
         pending_.clear();
         return true;

@@ -43,7 +43,8 @@ class KeyValueStore {
     void setBool(const std::string& key, bool value);
     void setString(const std::string& key, const std::string& value);
 
-    // Commits the staged writes. Returns false (and logs) if the commit failed; the writes stay staged.
+    // Commits the staged writes. Returns false (and logs) if the commit failed; the writes stay
+    // staged, and closing the store tries them once more.
     bool flush();
     void beginBatch();
     bool endBatch();
@@ -89,6 +90,7 @@ class KeyValueStore {
     std::map<std::string, Value> pending_;  // staged, not yet committed
     int batchDepth_ = 0;
     bool readOnly_ = false;
+    bool commitFailed_ = false;  // the last commit tried failed, so what is staged was meant to be kept
     std::function<void()> commitHook_;
 };
 

@@ -373,6 +373,31 @@ TEST_P(KeyValueStoreCommitFailure, KeepsWritesStagedUntilACommitSucceeds) {
     EXPECT_EQ(logs_.size(), 2u);
 }
 
+// A commit refused while the store was open (a full disk) is tried once more when it closes, and
+// what goes in then is whole; a store whose obstacle is still there at close drops the writes, logged.
+TEST_P(KeyValueStoreCommitFailure, ClosingTriesAFailedCommitOnceMore) {
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "obstacle cleared before close" : "obstacle still there at close");
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path() + suffix);
+        logs_.clear();
+        auto store = KeyValueStore::open(path());
+        ASSERT_TRUE(store);
+        RawDb other(path());
+        ASSERT_EQ(other.exec(GetParam().block), "");
+        store->setInt("coins", 10);
+        store->setInt("poison", 1);
+        EXPECT_FALSE(store->flush());
+        store->setInt("after", 2);  // staged after the failure, with no flush of its own
+        if (cleared) ASSERT_EQ(other.exec(GetParam().clear), "");
+        store.reset();
+        if (!cleared) ASSERT_EQ(other.exec(GetParam().clear), "");
+        EXPECT_EQ(other.count("SELECT count(*) FROM kv"), cleared ? 3 : 0);
+        EXPECT_EQ(logs_.size(), cleared ? 2u : 3u) << "the failure, then what became of the writes (the obstacle that stayed fails a second time)";
+        EXPECT_NE(logs_.back().find(cleared ? "kept its staged writes" : "they are dropped"), std::string::npos)
+            << logs_.back();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , KeyValueStoreCommitFailure,
     ::testing::Values(Obstacle{"AnotherWriterHoldsTheLock", "BEGIN IMMEDIATE", "ROLLBACK"},
