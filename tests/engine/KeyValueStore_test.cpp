@@ -392,8 +392,10 @@ TEST_P(KeyValueStoreCommitFailure, ClosingTriesAFailedCommitOnceMore) {
         store.reset();
         if (!cleared) ASSERT_EQ(other.exec(GetParam().clear), "");
         EXPECT_EQ(other.count("SELECT count(*) FROM kv"), cleared ? 3 : 0);
-        EXPECT_EQ(logs_.size(), cleared ? 2u : 3u) << "the failure, then what became of the writes (the obstacle that stayed fails a second time)";
-        EXPECT_NE(logs_.back().find(cleared ? "kept its staged writes" : "they are dropped"), std::string::npos)
+        EXPECT_EQ(logs_.size(), cleared ? 2u : 3u)
+            << "the failure, then what became of the writes (the obstacle that stayed fails a second time)";
+        EXPECT_NE(logs_.back().find(cleared ? "kept its staged writes" : "they are dropped"),
+                  std::string::npos)
             << logs_.back();
     }
 }
