@@ -144,6 +144,66 @@ TEST_P(BackendPixels, LaterTrianglesCoverEarlierOnesAcrossTextures) {
     EXPECT_TRUE(near(shot.at(150, rowOf(150)), {255, 255, 0}));
 }
 
+// A backend may leave out what opaque pictures paint over later in the frame (the battle's map over
+// its colour layer); whatever they leave uncovered, even one column, must still be drawn.
+TEST_P(BackendPixels, OpaquePicturesPaintOverEarlierOnesAndOnlyWhereTheyReach) {
+    auto white = load("white.png");
+    struct Tile {
+        Rect rect;
+        Rgba colour;
+        Rect clip;  // the whole design: no clip
+    };
+    const Rect whole{0, 0, 1067, 640};
+    const Rgba plain{}, grey{128, 128, 128, 255}, halfGrey{128, 128, 128, 128};
+    struct Case {
+        const char* what;
+        std::vector<Tile> tiles;
+        std::vector<Vec2> red;  // design points where the first drawing shows
+    };
+    const Case cases[] = {
+        {"two tiles side by side",
+         {{{-100, 0, 700, 640}, plain, whole}, {{600, 0, 600, 640}, grey, whole}},
+         {}},
+        {"two tiles a column apart",
+         {{{-100, 0, 700, 640}, plain, whole}, {{601, 0, 600, 640}, grey, whole}},
+         {{600.5f, 320}, {600.5f, 1}, {600.5f, 639}}},
+        {"a tile the clip cuts short",
+         {{{-100, 0, 1300, 640}, plain, {0, 0, 500, 640}}, {{600, 0, 600, 640}, grey, whole}},
+         {{550, 320}, {500.5f, 10}}},
+        {"a tile clipped to what it leaves",
+         {{{-100, 0, 1300, 640}, plain, {0, 0, 600, 640}}, {{600, 0, 600, 640}, grey, whole}},
+         {}},
+        {"a tile the screen sees through",
+         {{{-100, 0, 700, 640}, plain, whole}, {{600, 0, 600, 640}, halfGrey, whole}},
+         {}},
+        {"tiles short of the top row", {{{-100, 0, 1300, 639}, plain, whole}}, {{300, 639.5f}}},
+    };
+    for (const Case& c : cases) {
+        const Picture shot = frame([&] {
+            drawQuad(r(), nullptr, whole, {255, 0, 0, 255});
+            drawQuad(r(), white.get(), {20, 20, 30, 30}, {0, 255, 0, 255});
+            for (const Tile& t : c.tiles) {
+                r().pushClip(t.clip);
+                drawQuad(r(), white.get(), t.rect, t.colour);
+                r().popClip();
+            }
+            drawQuad(r(), nullptr, {100, 100, 50, 50}, {0, 0, 255, 255});
+        });
+        // The pixel a design point lies in.
+        const auto at = [&](Vec2 p) {
+            return shot.at(static_cast<int>(p.x), static_cast<int>(kDesign.height - p.y));
+        };
+        for (Vec2 p : c.red)
+            EXPECT_TRUE(near(at(p), {255, 0, 0}, 0)) << c.what << " at " << p.x << "," << p.y;
+        EXPECT_TRUE(near(at({125, 125}), {0, 0, 255}, 0)) << c.what << ": drawn after the tiles";
+        EXPECT_TRUE(near(at({300, 320}), {255, 255, 255}, 0)) << c.what << ": the first tile";
+        EXPECT_TRUE(near(at({35, 35}), {255, 255, 255}, 0)) << c.what << ": painted over";
+        if (c.tiles.size() > 1 && c.tiles[1].colour.a < 255) {
+            EXPECT_TRUE(near(at({800, 320}), {191, 64, 64})) << c.what << ": half over the red";
+        }
+    }
+}
+
 TEST_P(BackendPixels, ClipRectsHideWhatLiesOutsideAndNestByIntersection) {
     const Rect whole{0, 0, 1067, 640};
     const Picture shot = frame([&] {

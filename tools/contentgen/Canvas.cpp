@@ -1,9 +1,17 @@
 #include "tools/contentgen/Canvas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace contentgen {
+namespace {
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+
+}  // namespace
 
 Rgbaf rgba(Colour c, float alpha) {
     return {c.r / 255.f, c.g / 255.f, c.b / 255.f, alpha};
@@ -159,6 +167,30 @@ void Canvas::draw(const Canvas& other, int x0, int y0) {
     }
 }
 
+Canvas::Box Canvas::inkBounds() const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, w_, h_};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Canvas Canvas::cropped(const Box& box) const {
+    assert(box.x >= 0 && box.y >= 0 && box.width >= 0 && box.height >= 0 && box.x + box.width <= w_ &&
+           box.y + box.height <= h_);
+    Canvas out(box.width, box.height);
+    for (int y = 0; y < box.height; ++y) {
+        const auto from = px_.begin() + (static_cast<std::ptrdiff_t>(box.y + y) * w_ + box.x) * 4;
+        std::copy(from, from + box.width * 4,
+                  out.px_.begin() + static_cast<std::ptrdiff_t>(y) * box.width * 4);
+    }
+    return out;
+}
+
 Rgbaf Canvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
     const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
@@ -168,14 +200,13 @@ Rgbaf Canvas::at(int x, int y) const {
 
 std::vector<uint8_t> Canvas::rgba8() const {
     std::vector<uint8_t> out(px_.size());
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     for (size_t i = 0; i < px_.size(); i += 4) {
         float a = px_[i + 3];
         float inv = a > 1e-6f ? 1 / a : 0;
-        out[i] = byte(px_[i] * inv);
-        out[i + 1] = byte(px_[i + 1] * inv);
-        out[i + 2] = byte(px_[i + 2] * inv);
-        out[i + 3] = byte(a);
+        out[i] = toByte(px_[i] * inv);
+        out[i + 1] = toByte(px_[i + 1] * inv);
+        out[i + 2] = toByte(px_[i + 2] * inv);
+        out[i + 3] = toByte(a);
     }
     return out;
 }

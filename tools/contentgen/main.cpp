@@ -68,14 +68,20 @@ bool saveImage(const Canvas& canvas, const fs::path& path) {
     return rc == 0 || fail("cannot save " + path.string() + ": " + IMG_GetError());
 }
 
+// Each frame keeps only the rectangle around its visible pixels: the transparent margins would be
+// blended over the screen for nothing on every frame they are drawn.
 bool makeAtlas(Artist& artist, const Atlas& atlas, const fs::path& out) {
     std::vector<Canvas> pictures;
+    std::vector<Trim> trims;
     std::vector<std::pair<int, int>> sizes;
     std::string error;
     for (const Picture& f : atlas.frames) {
-        pictures.emplace_back(f.width, f.height);
-        if (!artist.draw(f, pictures.back(), error)) return fail(error);
-        sizes.emplace_back(f.width, f.height);
+        Canvas whole(f.width, f.height);
+        if (!artist.draw(f, whole, error)) return fail(error);
+        const Canvas::Box ink = whole.inkBounds();
+        pictures.push_back(whole.cropped(ink));
+        trims.push_back({ink.x, ink.y, ink.width, ink.height});
+        sizes.emplace_back(ink.width, ink.height);
     }
     std::optional<Sheet> sheet = packShelves(sizes, kPadding, kMaxTexture);
     if (!sheet)
@@ -83,7 +89,8 @@ bool makeAtlas(Artist& artist, const Atlas& atlas, const fs::path& out) {
     Canvas texture(sheet->width, sheet->height);
     for (size_t i = 0; i < pictures.size(); ++i)
         texture.draw(pictures[i], sheet->places[i].x, sheet->places[i].y);
-    return saveImage(texture, out / atlas.texture) && writeFile(out / atlas.plist, sheetPlist(atlas, *sheet));
+    return saveImage(texture, out / atlas.texture) &&
+           writeFile(out / atlas.plist, sheetPlist(atlas, *sheet, trims));
 }
 
 bool run(const std::string& manifestPath, const fs::path& out) {
