@@ -263,8 +263,9 @@ TEST_F(DrawnPack, PicturesLeaveRoomForWhatTheirScreensLayOverThem) {
 
 // The sheets as the build wrote them hold each frame trimmed to the rectangle of its visible pixels,
 // and the frame list puts that rectangle back where it lay in the picture: drawn through the
-// engine, the frame shows the picture the manifest asked for, texel for texel.
-TEST_F(DrawnPack, EveryFrameInItsSheetIsItsPictureTrimmedToItsVisiblePixels) {
+// engine, the frame shows the picture the manifest asked for, texel for texel. The pieces a frame
+// lists hold its visible texels, each once.
+TEST_F(DrawnPack, EveryFrameInItsSheetIsItsPictureTrimmedToItsVisiblePixelsInPieces) {
     kite::LogSink previous = kite::setLogSink([](std::string_view line) { ADD_FAILURE() << line; });
     kite::ContentFiles files;
     files.setRoot(WYRMWING_CONTENT_ROOT);
@@ -272,7 +273,7 @@ TEST_F(DrawnPack, EveryFrameInItsSheetIsItsPictureTrimmedToItsVisiblePixels) {
     kite::Renderer* noRenderer = nullptr;  // sizes from the file headers; nothing is drawn
     kite::TextureStore textures(files, noRenderer);
     kite::FrameStore frames(files, textures);
-    long trimmed = 0;
+    long trimmed = 0, banded = 0;
     for (const Atlas& atlas : manifest_->atlases) {
         ASSERT_TRUE(frames.addSheet(atlas.plist)) << atlas.plist;
         SDL_Surface* file = IMG_Load(files.fullPath(atlas.texture).c_str());
@@ -322,10 +323,31 @@ TEST_F(DrawnPack, EveryFrameInItsSheetIsItsPictureTrimmedToItsVisiblePixels) {
                         (empty && w == p.width && h == p.height))
                 << p.name << ": a transparent edge left in the sheet";
             if (w * h < p.width * p.height) ++trimmed;
+
+            // Pieces, when listed, hold every visible texel of the frame once: none is left out,
+            // and none is drawn twice (blended twice, it would show darker).
+            const std::vector<kite::Rect>& pieces = f->pieces();
+            if (pieces.empty()) continue;
+            ++banded;
+            std::vector<int> holders(static_cast<size_t>(w) * h, 0);
+            for (const kite::Rect& piece : pieces)
+                for (int y = static_cast<int>(piece.minY()); y < static_cast<int>(piece.maxY()); ++y)
+                    for (int x = static_cast<int>(piece.minX()); x < static_cast<int>(piece.maxX()); ++x)
+                        ++holders[static_cast<size_t>(y) * w + x];
+            int outside = 0, twice = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int n = holders[static_cast<size_t>(y) * w + x];
+                    outside += n == 0 && texel(sx + x, sy + y)[3] != 0;
+                    twice += n > 1;
+                }
+            EXPECT_EQ(outside, 0) << p.name << ": visible texels in no piece";
+            EXPECT_EQ(twice, 0) << p.name << ": texels in two pieces";
         }
         SDL_FreeSurface(sheet);
     }
     EXPECT_GT(trimmed, 0) << "no frame of the pack was trimmed";
+    EXPECT_GT(banded, 0) << "no frame of the pack is drawn in pieces";
     kite::AutoreleasePool::shared().drain();
     kite::setLogSink(std::move(previous));
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <tuple>
 
+#include "engine/base/RefCounted.h"
+#include "engine/scene/Sprite.h"
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 
@@ -202,6 +204,85 @@ TEST_P(BackendPixels, OpaquePicturesPaintOverEarlierOnesAndOnlyWhereTheyReach) {
             EXPECT_TRUE(near(at({800, 320}), {191, 64, 64})) << c.what << ": half over the red";
         }
     }
+}
+
+// A spark of a sheet: a cross in a 16 × 16 frame whose every texel has a colour of its own, so a
+// texel shown twice, in the wrong place or not at all shows.
+SDL_Color sparkTexel(int x, int y) {
+    const bool cross = (x >= 6 && x < 10) || (y >= 6 && y < 10);
+    if (!cross) return {0, 0, 0, 0};
+    return {static_cast<Uint8>(40 + 13 * x), static_cast<Uint8>(40 + 13 * y), 200, 255};
+}
+
+// The first lit pixel, row by row.
+std::pair<int, int> firstLit(const Picture& p) {
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.litPixels(x, y, x + 1, y + 1)) return {x, y};
+    return {-1, -1};
+}
+
+// A sprite whose frame lists the bands that hold its pixels draws just those: the same picture as
+// the whole frame, upright or mirrored, on a whole pixel or a half one, and never torn between bands.
+TEST_P(BackendPixels, AFrameDrawnInPiecesShowsThePictureOfTheWholeFrame) {
+    ASSERT_TRUE(writePng(dir.file("spark.png"), 32, 16, [](int x, int y) {
+        return x < 16 ? sparkTexel(x, y) : SDL_Color{255, 255, 255, 255};  // a neighbour that must not show
+    }));
+    RefPtr<Texture> sheet = fileTexture("spark.png", dir.file("spark.png"), {32, 16});
+    ASSERT_TRUE(r().loadTexture(*sheet));
+    RefPtr<SpriteFrame> whole(SpriteFrame::create("whole", sheet.get(), {0, 0, 16, 16}, false, {}, {16, 16}));
+    RefPtr<SpriteFrame> banded(
+        SpriteFrame::create("banded", sheet.get(), {0, 0, 16, 16}, false, {}, {16, 16}));
+    banded->setPieces({{6, 0, 4, 6}, {0, 6, 16, 4}, {6, 10, 4, 6}});
+    RefPtr<Sprite> sprite(Sprite::createWithFrame(whole.get()));
+    ASSERT_TRUE(sprite);
+    const auto shot = [&](SpriteFrame* f, Vec2 at, bool flipX, bool flipY) {
+        sprite->setDisplayFrame(f);
+        sprite->setFlipX(flipX);
+        sprite->setFlipY(flipY);
+        return frame([&] {
+            DrawContext ctx{r()};
+            sprite->draw(ctx, Affine{1, 0, 0, 1, at.x, at.y});
+        });
+    };
+    for (const bool flipX : {false, true})
+        for (const bool flipY : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "flipX " << flipX << ", flipY " << flipY);
+            const Picture want = shot(whole.get(), {100, 200}, flipX, flipY);
+            ASSERT_EQ(want.litPixels(0, 0, 1067, 640), 16 * 4 * 2 - 16) << "the cross";
+            EXPECT_TRUE(shot(banded.get(), {100, 200}, flipX, flipY) == want) << "on a whole pixel";
+            // On half a pixel the picture lands on one of its neighbouring places, whole.
+            for (const Vec2 at : {Vec2{100.5f, 200}, Vec2{100, 200.5f}, Vec2{100.5f, 200.5f}}) {
+                const Picture half = shot(banded.get(), at, flipX, flipY);
+                const auto [x0, y0] = firstLit(want);
+                const auto [x1, y1] = firstLit(half);
+                const int dx = x1 - x0, dy = y1 - y0;
+                EXPECT_TRUE(dx >= 0 && dx <= 1 && dy >= -1 && dy <= 0)
+                    << at.x << "," << at.y << " moved it " << dx << "," << dy;
+                EXPECT_EQ(half.litPixels(0, 0, 1067, 640), want.litPixels(0, 0, 1067, 640))
+                    << at.x << "," << at.y;
+                // Around the cross: its top row starts 6 texels in.
+                int unlike = 0;
+                for (int y = y0 - 4; y < y0 + 20; ++y)
+                    for (int x = x0 - 10; x < x0 + 20; ++x)
+                        unlike += !near(half.at(x + dx, y + dy), want.at(x, y), 0);
+                EXPECT_EQ(unlike, 0) << at.x << "," << at.y;
+            }
+        }
+    // Turned, the frame is drawn whole: the pieces would not meet texel for texel.
+    sprite->setDisplayFrame(banded.get());
+    const Picture turned = frame([&] {
+        DrawContext ctx{r()};
+        sprite->draw(ctx, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300});
+    });
+    sprite->setDisplayFrame(whole.get());
+    const Picture turnedWhole = frame([&] {
+        DrawContext ctx{r()};
+        sprite->draw(ctx, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300});
+    });
+    EXPECT_TRUE(turned == turnedWhole);
+    sprite = nullptr;
+    AutoreleasePool::shared().drain();
 }
 
 TEST_P(BackendPixels, ClipRectsHideWhatLiesOutsideAndNestByIntersection) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 
 namespace contentgen {
@@ -177,6 +178,49 @@ Canvas::Box Canvas::inkBounds() const {
             }
     if (x1 < 0) return {0, 0, w_, h_};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::vector<Canvas::Box> Canvas::inkBands(int maxBands) const {
+    // Each row's first and last visible column (first > last: none).
+    std::vector<int> first(h_, w_), last(h_, -1);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
+                first[y] = std::min(first[y], x);
+                last[y] = std::max(last[y], x);
+            }
+    const auto band = [&](int y0, int y1) {
+        Box b{w_, y0, 0, y1 - y0};
+        int right = -1;
+        for (int y = y0; y < y1; ++y) b.x = std::min(b.x, first[y]), right = std::max(right, last[y]);
+        b.width = right < 0 ? 0 : right - b.x + 1;
+        return b;
+    };
+    // cost[k][y]: the least area of k bands over rows 0..y-1; cut[k][y]: where the last one starts.
+    constexpr long kNone = LONG_MAX / 2;
+    const int bands = std::max(1, maxBands);
+    std::vector<std::vector<long>> cost(bands + 1, std::vector<long>(h_ + 1, kNone));
+    std::vector<std::vector<int>> cut(bands + 1, std::vector<int>(h_ + 1, 0));
+    cost[0][0] = 0;
+    for (int k = 1; k <= bands; ++k)
+        for (int y1 = 1; y1 <= h_; ++y1) {
+            // The band y0..y1 grows upwards one row at a time.
+            int left = w_, right = -1;
+            for (int y0 = y1 - 1; y0 >= 0; --y0) {
+                left = std::min(left, first[y0]), right = std::max(right, last[y0]);
+                if (cost[k - 1][y0] == kNone) continue;
+                const long area = right < 0 ? 0 : static_cast<long>(right - left + 1) * (y1 - y0);
+                if (cost[k - 1][y0] + area < cost[k][y1])
+                    cost[k][y1] = cost[k - 1][y0] + area, cut[k][y1] = y0;
+            }
+        }
+    int best = 1;
+    for (int k = 2; k <= bands; ++k)
+        if (cost[k][h_] < cost[best][h_]) best = k;
+    std::vector<Box> out;
+    for (int k = best, y1 = h_; k > 0 && y1 > 0; y1 = cut[k][y1], --k)
+        if (const Box b = band(cut[k][y1], y1); b.width > 0) out.insert(out.begin(), b);
+    return out;
 }
 
 Canvas Canvas::cropped(const Box& box) const {

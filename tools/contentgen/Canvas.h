@@ -61,6 +61,9 @@ class Canvas {
         bool operator==(const Box&) const = default;
     };
     Box inkBounds() const;
+    // Up to maxBands bands of whole rows, each cut to the columns of its visible pixels, that
+    // hold every visible pixel in the least area; bands without any are left out.
+    std::vector<Box> inkBands(int maxBands) const;
     // A copy of the rectangle (which lies inside the canvas).
     Canvas cropped(const Box& box) const;
 

@@ -94,8 +94,15 @@ std::string sheetPlist(const Atlas& atlas, const Sheet& sheet, const std::vector
             << "      <key>frame</key><string>{{" << p.x << ',' << p.y << "},{" << t.width << ',' << t.height
             << "}}</string>\n"
             << "      <key>offset</key><string>{" << offsetX << ',' << offsetY << "}</string>\n"
-            << "      <key>rotated</key><false/>\n"
-            << "      <key>sourceColorRect</key><string>{{" << t.x << ',' << t.y << "},{" << t.width << ','
+            << "      <key>rotated</key><false/>\n";
+        if (!t.pieces.empty()) {
+            out << "      <key>pieces</key><array>";
+            for (const Trim::Piece& piece : t.pieces)
+                out << "<string>{{" << piece.x << ',' << piece.y << "},{" << piece.width << ','
+                    << piece.height << "}}</string>";
+            out << "</array>\n";
+        }
+        out << "      <key>sourceColorRect</key><string>{{" << t.x << ',' << t.y << "},{" << t.width << ','
             << t.height << "}}</string>\n"
             << "      <key>sourceSize</key><string>{" << f.width << ',' << f.height << "}</string>\n"
             << "    </dict>\n";

@@ -24,6 +24,12 @@ std::optional<Sheet> packShelves(const std::vector<std::pair<int, int>>& sizes, 
 // rectangle around its visible pixels, and the frame list says where it sits in the whole.
 struct Trim {
     int x = 0, y = 0, width = 0, height = 0;
+    // Rectangles of the kept one (its own top-left origin) that hold all its visible pixels, when
+    // drawing only them saves enough; empty otherwise.
+    struct Piece {
+        int x, y, width, height;
+    };
+    std::vector<Piece> pieces;
 };
 
 // The property-list sprite sheet (format 2) describing the packed frames, one trim per frame.

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kPadding = 2;
 constexpr int kMaxTexture = 4096;
+// A frame is drawn in bands when at most this many bands leave out at least this share (%) of it.
+constexpr int kMaxBands = 3;
+constexpr int kBandSaving = 20;
 
 struct Libraries {
     bool ok =
@@ -80,7 +83,15 @@ bool makeAtlas(Artist& artist, const Atlas& atlas, const fs::path& out) {
         if (!artist.draw(f, whole, error)) return fail(error);
         const Canvas::Box ink = whole.inkBounds();
         pictures.push_back(whole.cropped(ink));
-        trims.push_back({ink.x, ink.y, ink.width, ink.height});
+        Trim trim{ink.x, ink.y, ink.width, ink.height, {}};
+        // Sparks and rings leave much of their rectangle clear: a few bands of it hold all they show.
+        const std::vector<Canvas::Box> bands = pictures.back().inkBands(kMaxBands);
+        long banded = 0;
+        for (const Canvas::Box& b : bands) banded += static_cast<long>(b.width) * b.height;
+        if (bands.size() > 1 &&
+            banded * 100 <= static_cast<long>(ink.width) * ink.height * (100 - kBandSaving))
+            for (const Canvas::Box& b : bands) trim.pieces.push_back({b.x, b.y, b.width, b.height});
+        trims.push_back(std::move(trim));
         sizes.emplace_back(ink.width, ink.height);
     }
     std::optional<Sheet> sheet = packShelves(sizes, kPadding, kMaxTexture);
