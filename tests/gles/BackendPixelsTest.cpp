@@ -285,6 +285,36 @@ TEST_P(BackendPixels, AFrameDrawnInPiecesShowsThePictureOfTheWholeFrame) {
     AutoreleasePool::shared().drain();
 }
 
+// Triangles wholly transparent or wholly outside the clip may be left out; a triangle that is
+// transparent at some corners only, or reaches into the clip, is drawn.
+TEST_P(BackendPixels, OnlyTrianglesThatCanShowAnythingAreLeftOutOrKept) {
+    auto white = load("white.png");
+    const Rgba clear{255, 255, 255, 0}, solid{255, 255, 255, 255};
+    const auto quad = [&](Rect q, Rgba a, Rgba b) {
+        const Vertex bl{q.minX(), q.minY(), 0, 1, a}, br{q.maxX(), q.minY(), 1, 1, a},
+            tl{q.minX(), q.maxY(), 0, 0, a}, tr{q.maxX(), q.maxY(), 1, 0, b};
+        const Vertex v[6] = {bl, br, tl, tl, br, tr};
+        r().drawTriangles(white.get(), v, 6);
+    };
+    const Picture shot = frame([&] {
+        quad({100, 100, 100, 100}, clear, solid);  // fades in towards its top right corner
+        quad({300, 100, 100, 100}, clear, clear);
+        r().pushClip({500, 100, 100, 100});
+        quad({450, 150, 100, 100}, solid, solid);  // half in the clip
+        quad({560, 110, 30, 30}, solid, solid);    // in its far corner
+        quad({600, 100, 50, 100}, solid, solid);   // right of it, touching its edge
+        quad({500, 200, 100, 50}, solid, solid);   // above it, touching its edge
+        r().popClip();
+    });
+    EXPECT_GT(shot.litPixels(150, rowOf(200), 200, rowOf(150)), 0) << "partly transparent";
+    EXPECT_EQ(shot.litPixels(300, rowOf(200), 400, rowOf(100)), 0) << "wholly transparent";
+    EXPECT_TRUE(near(shot.at(520, rowOf(180)), {255, 255, 255}, 0)) << "the part inside the clip";
+    EXPECT_TRUE(near(shot.at(575, rowOf(125)), {255, 255, 255}, 0)) << "inside the clip";
+    EXPECT_EQ(shot.litPixels(450, rowOf(250), 500, rowOf(150)), 0) << "the part outside the clip";
+    EXPECT_EQ(shot.litPixels(600, 0, 1067, 640), 0) << "beyond the clip's right edge";
+    EXPECT_EQ(shot.litPixels(500, rowOf(260), 600, rowOf(200)), 0) << "beyond the clip's top edge";
+}
+
 TEST_P(BackendPixels, ClipRectsHideWhatLiesOutsideAndNestByIntersection) {
     const Rect whole{0, 0, 1067, 640};
     const Picture shot = frame([&] {
