@@ -22,7 +22,22 @@ struct FrameRecord {
     bool rotated = false;
     Vec2 offset;
     Size originalSize;
+    std::vector<Rect> pieces;
 };
+
+// Each piece a rectangle of whole texels inside the frame's own rect.
+bool readPieces(const PlistValue& v, Size frame, std::vector<Rect>& out) {
+    const PlistValue::Array* list = v.array();
+    if (!list || list->empty() || list->size() > SpriteFrame::kMaxPieces) return false;
+    for (const PlistValue& item : *list) {
+        const auto r = item.string() ? parsePlistRect(*item.string()) : std::nullopt;
+        if (!r || r->size.width <= 0 || r->size.height <= 0 || r->minX() < 0 || r->minY() < 0 ||
+            r->maxX() > frame.width || r->maxY() > frame.height)
+            return false;
+        out.push_back(*r);
+    }
+    return true;
+}
 
 // Frame entries come in two shapes: "frame"/"offset"/"rotated"/"sourceSize" strings (formats 1
 // and 2), or the older separate numbers "x", "y", "width", … (format 0). On failure, why says what
@@ -57,6 +72,8 @@ std::optional<FrameRecord> readFrame(const std::string& name, const PlistValue& 
             if (!p) return bad("sourceSize");
             f.originalSize = {p->x, p->y};
         }
+        if (const PlistValue* v = entry["pieces"]; v && !readPieces(*v, f.rect.size, f.pieces))
+            return bad("pieces");
     } else {
         auto number = [&](const char* key, std::optional<float> fallback) -> std::optional<float> {
             const PlistValue* v = entry[key];
@@ -227,8 +244,10 @@ bool FrameStore::addSheet(const std::string& plistName) {
     }
 
     for (const FrameRecord& f : records) {
-        frames_.insert_or_assign(f.name, RefPtr<SpriteFrame>(SpriteFrame::create(
-                                             f.name, texture, f.rect, f.rotated, f.offset, f.originalSize)));
+        RefPtr<SpriteFrame> frame(
+            SpriteFrame::create(f.name, texture, f.rect, f.rotated, f.offset, f.originalSize));
+        frame->setPieces(f.pieces);
+        frames_.insert_or_assign(f.name, std::move(frame));
     }
     sheets_.insert(plistName);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefCounted.h"
@@ -25,6 +26,13 @@ class SpriteFrame : public RefCounted {
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
 
+    // Sheets may list the rectangles of the frame (in its rect, top-left origin) that hold all its
+    // visible pixels: a sprite drawn upright at its own size draws only those, and leaves out the
+    // transparent texels between them. Empty: the whole rect.
+    static constexpr size_t kMaxPieces = 8;
+    const std::vector<Rect>& pieces() const { return pieces_; }
+    void setPieces(std::vector<Rect> pieces) { pieces_ = std::move(pieces); }
+
   private:
     SpriteFrame() = default;
     std::string name_;
@@ -33,6 +41,7 @@ class SpriteFrame : public RefCounted {
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    std::vector<Rect> pieces_;
 };
 
 }  // namespace kite

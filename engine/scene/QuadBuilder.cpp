@@ -1,5 +1,6 @@
 #include "engine/scene/QuadBuilder.h"
 
+#include <cassert>
 #include <utility>
 
 #include "engine/scene/Node.h"
@@ -26,17 +27,32 @@ void buildQuad(Vertex out[6], const Affine& world, Rect r, float u0, float v0, f
     out[0] = bl, out[1] = br, out[2] = tl, out[3] = tl, out[4] = br, out[5] = tr;
 }
 
-void buildFrameQuad(Vertex out[6], const SpriteFrame& f, const Affine& world, bool flipX, bool flipY,
-                    Rgba c) {
-    Size tex = f.texture() ? f.texture()->pixelSize() : Size{1, 1};
-    float tw = tex.width > 0 ? tex.width : 1, th = tex.height > 0 ? tex.height : 1;
+namespace {
+
+// A picture's rectangle in its node's space: the trimmed rect placed by its offset, mirrored by the flips.
+Rect placed(const SpriteFrame& f, bool flipX, bool flipY) {
     const Rect& r = f.rect();
     Size orig = f.originalSize();
     float x0 = (orig.width - r.size.width) / 2 + f.offset().x;
     float y0 = (orig.height - r.size.height) / 2 + f.offset().y;
     if (flipX) x0 = orig.width - (x0 + r.size.width);
     if (flipY) y0 = orig.height - (y0 + r.size.height);
-    Rect local{x0, y0, r.size.width, r.size.height};
+    return {x0, y0, r.size.width, r.size.height};
+}
+
+Size texelsOf(const SpriteFrame& f) {
+    Size tex = f.texture() ? f.texture()->pixelSize() : Size{1, 1};
+    return {tex.width > 0 ? tex.width : 1, tex.height > 0 ? tex.height : 1};
+}
+
+}  // namespace
+
+void buildFrameQuad(Vertex out[6], const SpriteFrame& f, const Affine& world, bool flipX, bool flipY,
+                    Rgba c) {
+    const Size tex = texelsOf(f);
+    const float tw = tex.width, th = tex.height;
+    const Rect& r = f.rect();
+    const Rect local = placed(f, flipX, flipY);
 
     // Texture coordinates of the picture's corners: top-left, top-right, bottom-left, bottom-right.
     struct UV {
@@ -57,6 +73,34 @@ void buildFrameQuad(Vertex out[6], const SpriteFrame& f, const Affine& world, bo
     Vertex vbr = corner(world, local.maxX(), local.minY(), br.u, br.v, c);
     Vertex vtl = corner(world, local.minX(), local.maxY(), tl.u, tl.v, c);
     Vertex vtr = corner(world, local.maxX(), local.maxY(), tr.u, tr.v, c);
+    out[0] = vbl, out[1] = vbr, out[2] = vtl, out[3] = vtl, out[4] = vbr, out[5] = vtr;
+}
+
+void buildFramePiece(Vertex out[6], const SpriteFrame& f, const Rect& p, const Affine& world, bool flipX,
+                     bool flipY, Rgba c) {
+    assert(!f.rotated() && "pieces are drawn of upright frames only");
+    const Size tex = texelsOf(f);
+    const Rect& r = f.rect();
+    const Rect whole = placed(f, flipX, flipY);
+    // The piece's place in the whole, y up, mirrored with it.
+    const float x0 = whole.minX() + (flipX ? r.size.width - p.maxX() : p.minX());
+    const float y0 = whole.minY() + (flipY ? p.minY() : r.size.height - p.maxY());
+    // Pieces of one picture sit side by side, each its own pair of triangles: a sample on the line
+    // between two texels (a picture on a half pixel) must not go one way in one piece and the other
+    // way in the next. Rasterisers take the pixels on a picture's left and bottom edges, so every
+    // sample moves a hair right and up on the screen: the texel on that side, in every piece.
+    constexpr float kTieBias = 1.f / 64;
+    float u0 = r.minX() + p.minX(), u1 = r.minX() + p.maxX(), v0 = r.minY() + p.minY(),
+          v1 = r.minY() + p.maxY();
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const float du = flipX ? -kTieBias : kTieBias, dv = flipY ? kTieBias : -kTieBias;  // texel rows run down
+    u0 = (u0 + du) / tex.width, u1 = (u1 + du) / tex.width;
+    v0 = (v0 + dv) / tex.height, v1 = (v1 + dv) / tex.height;
+    Vertex vbl = corner(world, x0, y0, u0, v1, c);
+    Vertex vbr = corner(world, x0 + p.size.width, y0, u1, v1, c);
+    Vertex vtl = corner(world, x0, y0 + p.size.height, u0, v0, c);
+    Vertex vtr = corner(world, x0 + p.size.width, y0 + p.size.height, u1, v0, c);
     out[0] = vbl, out[1] = vbr, out[2] = vtl, out[3] = vtl, out[4] = vbr, out[5] = vtr;
 }
 

@@ -19,4 +19,9 @@ void buildQuad(Vertex out[6], const Affine& world, Rect local, float u0, float v
 void buildFrameQuad(Vertex out[6], const SpriteFrame& frame, const Affine& world, bool flipX, bool flipY,
                     Rgba c);
 
+// Two triangles showing one piece of an upright frame (a rectangle of its rect, top-left origin)
+// where the whole frame would show it.
+void buildFramePiece(Vertex out[6], const SpriteFrame& frame, const Rect& piece, const Affine& world,
+                     bool flipX, bool flipY, Rgba c);
+
 }  // namespace kite

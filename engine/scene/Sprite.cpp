@@ -1,5 +1,8 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/QuadBuilder.h"
@@ -62,8 +65,21 @@ const std::string& Sprite::resourceName() const {
 
 void Sprite::draw(DrawContext& ctx, const Affine& world) {
     if (!frame_) return;
+    const Rgba tint = tintOf(*this, ctx);
+    // Upright at its own size every piece maps texel for texel as the whole would; turned or
+    // scaled, the whole frame is one quad.
+    const auto& pieces = frame_->pieces();
+    const bool upright = world.b == 0 && world.c == 0 && std::abs(world.a) == 1 && std::abs(world.d) == 1;
+    if (!pieces.empty() && upright && !frame_->rotated()) {
+        Vertex quads[6 * SpriteFrame::kMaxPieces];
+        const size_t n = std::min(pieces.size(), SpriteFrame::kMaxPieces);
+        for (size_t i = 0; i < n; ++i)
+            buildFramePiece(quads + 6 * i, *frame_, pieces[i], world, flipX(), flipY(), tint);
+        ctx.renderer.drawTriangles(frame_->texture(), quads, static_cast<int>(6 * n));
+        return;
+    }
     Vertex quad[6];
-    buildFrameQuad(quad, *frame_, world, flipX(), flipY(), tintOf(*this, ctx));
+    buildFrameQuad(quad, *frame_, world, flipX(), flipY(), tint);
     ctx.renderer.drawTriangles(frame_->texture(), quad, 6);
 }
 

@@ -1,6 +1,6 @@
 // The generated pack against its manifest: every atlas loads through the engine with each frame
-// at its listed size, every image and digit strip has its size, every sound plays through the
-// mixer and stays gentle, and nothing is reported missing.
+// at its listed size (trimmed in the sheet), every image and digit strip has its size, every
+// sound plays through the mixer and stays gentle, and nothing is reported missing.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -91,8 +91,10 @@ TEST_F(ContentPack, EveryAtlasLoadsWithEachFrameAtItsListedSize) {
             kite::SpriteFrame* frame = frames_.frame(f.name);
             ASSERT_NE(frame, nullptr) << f.name;
             EXPECT_EQ(frame->texture(), texture) << f.name << " is not in " << atlas.texture;
-            EXPECT_EQ(frame->rect().size, kite::Size(f.width, f.height)) << f.name;
+            // The sheet keeps the frame trimmed to its visible pixels; the picture keeps its size.
             EXPECT_EQ(frame->originalSize(), kite::Size(f.width, f.height)) << f.name;
+            EXPECT_TRUE(frame->rect().size.width <= f.width && frame->rect().size.height <= f.height)
+                << f.name;
             EXPECT_FALSE(frame->rotated()) << f.name;
             rects.push_back(frame->rect());
         }

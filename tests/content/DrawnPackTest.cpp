@@ -1,7 +1,9 @@
-// The pack as contentgen draws it: every caption reads against what it sits on (and the contrast
-// measure itself), characters the display face lacks come from the CJK face, digit strips' glyphs
-// fill their cells, and pictures leave room for what their screens lay over them.
+// The pack as contentgen draws it: every frame in its sheet is its picture trimmed to its visible
+// pixels, every caption reads against what it sits on (and the contrast measure itself), characters the
+// display face lacks come from the CJK face, digit strips' glyphs fill their cells, and pictures leave room
+// for what their screens lay over them.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,11 @@
 #include <map>
 #include <set>
 
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/FrameStore.h"
+#include "engine/assets/TextureStore.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefCounted.h"
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/CaptionFaces.h"
 #include "tools/contentgen/Contrast.h"
@@ -252,6 +259,97 @@ TEST_F(DrawnPack, PicturesLeaveRoomForWhatTheirScreensLayOverThem) {
                                << part.x << "," << part.y << " lies under " << c.what;
         }
     }
+}
+
+// The sheets as the build wrote them hold each frame trimmed to the rectangle of its visible pixels,
+// and the frame list puts that rectangle back where it lay in the picture: drawn through the
+// engine, the frame shows the picture the manifest asked for, texel for texel. The pieces a frame
+// lists hold its visible texels, each once.
+TEST_F(DrawnPack, EveryFrameInItsSheetIsItsPictureTrimmedToItsVisiblePixelsInPieces) {
+    kite::LogSink previous = kite::setLogSink([](std::string_view line) { ADD_FAILURE() << line; });
+    kite::ContentFiles files;
+    files.setRoot(WYRMWING_CONTENT_ROOT);
+    files.setSearchPaths({"hd"});
+    kite::Renderer* noRenderer = nullptr;  // sizes from the file headers; nothing is drawn
+    kite::TextureStore textures(files, noRenderer);
+    kite::FrameStore frames(files, textures);
+    long trimmed = 0, banded = 0;
+    for (const Atlas& atlas : manifest_->atlases) {
+        ASSERT_TRUE(frames.addSheet(atlas.plist)) << atlas.plist;
+        SDL_Surface* file = IMG_Load(files.fullPath(atlas.texture).c_str());
+        ASSERT_NE(file, nullptr) << atlas.texture << ": " << IMG_GetError();
+        SDL_Surface* sheet = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(file);
+        ASSERT_NE(sheet, nullptr) << SDL_GetError();
+        const auto texel = [&](int x, int y) {
+            return static_cast<const uint8_t*>(sheet->pixels) + static_cast<ptrdiff_t>(y) * sheet->pitch +
+                   x * 4;
+        };
+        for (const Picture& p : atlas.frames) {
+            const kite::SpriteFrame* f = frames.frame(p.name);
+            ASSERT_NE(f, nullptr) << p.name;
+            const kite::Rect r = f->rect();
+            // Where the kept rectangle lies in the picture, top-left origin, as the engine places it.
+            const float left = (p.width - r.size.width) / 2 + f->offset().x;
+            const float bottom = (p.height - r.size.height) / 2 + f->offset().y;
+            const float top = p.height - bottom - r.size.height;
+            ASSERT_TRUE(left == std::floor(left) && top == std::floor(top) && left >= 0 && top >= 0 &&
+                        left + r.size.width <= p.width && top + r.size.height <= p.height)
+                << p.name << " kept at " << left << "," << top;
+            const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+            const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+            const int sx = static_cast<int>(r.origin.x), sy = static_cast<int>(r.origin.y);
+            const std::vector<uint8_t> want = pictures_.at(p.name).rgba8();
+            int wrong = 0, lost = 0;
+            bool inkLeft = false, inkRight = false, inkTop = false, inkBottom = false;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x) {
+                    const uint8_t* px = want.data() + (static_cast<size_t>(y) * p.width + x) * 4;
+                    if (x < x0 || y < y0 || x >= x0 + w || y >= y0 + h) {
+                        lost += px[3] != 0;
+                        continue;
+                    }
+                    const uint8_t* got = texel(sx + x - x0, sy + y - y0);
+                    wrong += !std::equal(px, px + 4, got);
+                    if (got[3] != 0) {
+                        inkLeft |= x == x0, inkRight |= x == x0 + w - 1;
+                        inkTop |= y == y0, inkBottom |= y == y0 + h - 1;
+                    }
+                }
+            EXPECT_EQ(wrong, 0) << p.name << ": texels unlike the picture's pixels";
+            EXPECT_EQ(lost, 0) << p.name << ": visible pixels trimmed away";
+            const bool empty = !(inkLeft || inkRight || inkTop || inkBottom);
+            EXPECT_TRUE((inkLeft && inkRight && inkTop && inkBottom) ||
+                        (empty && w == p.width && h == p.height))
+                << p.name << ": a transparent edge left in the sheet";
+            if (w * h < p.width * p.height) ++trimmed;
+
+            // Pieces, when listed, hold every visible texel of the frame once: none is left out,
+            // and none is drawn twice (blended twice, it would show darker).
+            const std::vector<kite::Rect>& pieces = f->pieces();
+            if (pieces.empty()) continue;
+            ++banded;
+            std::vector<int> holders(static_cast<size_t>(w) * h, 0);
+            for (const kite::Rect& piece : pieces)
+                for (int y = static_cast<int>(piece.minY()); y < static_cast<int>(piece.maxY()); ++y)
+                    for (int x = static_cast<int>(piece.minX()); x < static_cast<int>(piece.maxX()); ++x)
+                        ++holders[static_cast<size_t>(y) * w + x];
+            int outside = 0, twice = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int n = holders[static_cast<size_t>(y) * w + x];
+                    outside += n == 0 && texel(sx + x, sy + y)[3] != 0;
+                    twice += n > 1;
+                }
+            EXPECT_EQ(outside, 0) << p.name << ": visible texels in no piece";
+            EXPECT_EQ(twice, 0) << p.name << ": texels in two pieces";
+        }
+        SDL_FreeSurface(sheet);
+    }
+    EXPECT_GT(trimmed, 0) << "no frame of the pack was trimmed";
+    EXPECT_GT(banded, 0) << "no frame of the pack is drawn in pieces";
+    kite::AutoreleasePool::shared().drain();
+    kite::setLogSink(std::move(previous));
 }
 
 }  // namespace

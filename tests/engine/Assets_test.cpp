@@ -606,6 +606,12 @@ std::string frameXml(const std::string& name, const std::string& rect, bool rota
            (source.empty() ? "" : "<key>sourceSize</key><string>" + source + "</string>") + "</dict>";
 }
 
+// A frame of the given rect that lists the pieces holding its visible pixels (the array's body).
+std::string piecesXml(const std::string& name, const std::string& rect, const std::string& pieces) {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>pieces</key>" +
+           pieces + "</dict>";
+}
+
 // The texture is 128×64.
 const std::string kGoodFrames =
     frameXml("ship.png", "{{2,4},{30,20}}", false, "{1,-2}", "{34,26}") +
@@ -684,6 +690,55 @@ TEST_F(FrameStoreTest, OptionalKeysTakeDefaults) {
     ASSERT_TRUE(old);
     EXPECT_EQ(old->offset(), Vec2(0, 0));
     EXPECT_EQ(old->originalSize(), Size(3, 4));
+}
+
+TEST_F(FrameStoreTest, PiecesOfAFrameAreReadInsideItsRect) {
+    write("sheets/ui.plist",
+          sheetXml(piecesXml("spark.png", "{{10,10},{20,12}}",
+                             "<array><string>{{8,0},{4,3}}</string><string>{{0,3},{20,6}}</string>"
+                             "<string>{{8,9},{4,3}}</string></array>") +
+                       frameXml("plain.png", "{{40,0},{8,8}}"),
+                   meta("ui.png")));
+    LogCapture log;
+    ASSERT_TRUE(frames.addSheet("sheets/ui.plist"));
+    EXPECT_TRUE(log.lines.empty());
+    ASSERT_TRUE(frames.findFrame("spark.png") && frames.findFrame("plain.png"));
+    EXPECT_EQ(frames.findFrame("spark.png")->pieces(),
+              (std::vector<Rect>{{8, 0, 4, 3}, {0, 3, 20, 6}, {8, 9, 4, 3}}));
+    EXPECT_TRUE(frames.findFrame("plain.png")->pieces().empty());
+}
+
+TEST_F(FrameStoreTest, BadPiecesMakeTheSheetMalformed) {
+    const std::string ship = frameXml("ship.png", "{{0,0},{8,8}}");
+    std::string nine = "<array>";
+    for (int i = 0; i < 9; ++i) nine += "<string>{{" + std::to_string(i % 4) + ",0},{1,1}}</string>";
+    nine += "</array>";
+    struct Case {
+        const char* label;
+        std::string pieces;
+    } cases[] = {
+        {"not an array", "<string>{{0,0},{4,4}}</string>"},
+        {"an empty array", "<array/>"},
+        {"a piece that is no rect", "<array><string>{{0,0},{4}}</string></array>"},
+        {"a piece that is a number", "<array><integer>4</integer></array>"},
+        {"a piece past the frame's right edge", "<array><string>{{2,0},{7,4}}</string></array>"},
+        {"a piece below the frame", "<array><string>{{0,5},{4,4}}</string></array>"},
+        {"a piece left of the frame", "<array><string>{{-1,0},{4,4}}</string></array>"},
+        {"an empty piece", "<array><string>{{0,0},{0,4}}</string></array>"},
+        {"more pieces than a frame may have", nine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write("sheets/ui.plist",
+              sheetXml(ship + piecesXml("bad.png", "{{20,20},{8,8}}", c.pieces), meta("ui.png")));
+        frames.removeAll();
+        LogCapture log;
+        EXPECT_FALSE(frames.addSheet("sheets/ui.plist"));
+        EXPECT_EQ(frames.count(), 0u);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("bad.png"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("pieces"), std::string::npos) << log.lines[0];
+    }
 }
 
 TEST_F(FrameStoreTest, TextureIsFoundBesideTheSheet) {

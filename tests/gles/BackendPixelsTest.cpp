@@ -7,6 +7,8 @@
 #include <fstream>
 #include <tuple>
 
+#include "engine/base/RefCounted.h"
+#include "engine/scene/Sprite.h"
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 
@@ -142,6 +144,175 @@ TEST_P(BackendPixels, LaterTrianglesCoverEarlierOnesAcrossTextures) {
     EXPECT_TRUE(near(shot.at(125, rowOf(125)), {0, 255, 0}));
     EXPECT_TRUE(near(shot.at(142, rowOf(142)), {0, 0, 255}));
     EXPECT_TRUE(near(shot.at(150, rowOf(150)), {255, 255, 0}));
+}
+
+// A backend may leave out what opaque pictures paint over later in the frame (the battle's map over
+// its colour layer); whatever they leave uncovered, even one column, must still be drawn.
+TEST_P(BackendPixels, OpaquePicturesPaintOverEarlierOnesAndOnlyWhereTheyReach) {
+    auto white = load("white.png");
+    struct Tile {
+        Rect rect;
+        Rgba colour;
+        Rect clip;  // the whole design: no clip
+    };
+    const Rect whole{0, 0, 1067, 640};
+    const Rgba plain{}, grey{128, 128, 128, 255}, halfGrey{128, 128, 128, 128};
+    struct Case {
+        const char* what;
+        std::vector<Tile> tiles;
+        std::vector<Vec2> red;  // design points where the first drawing shows
+    };
+    const Case cases[] = {
+        {"two tiles side by side",
+         {{{-100, 0, 700, 640}, plain, whole}, {{600, 0, 600, 640}, grey, whole}},
+         {}},
+        {"two tiles a column apart",
+         {{{-100, 0, 700, 640}, plain, whole}, {{601, 0, 600, 640}, grey, whole}},
+         {{600.5f, 320}, {600.5f, 1}, {600.5f, 639}}},
+        {"a tile the clip cuts short",
+         {{{-100, 0, 1300, 640}, plain, {0, 0, 500, 640}}, {{600, 0, 600, 640}, grey, whole}},
+         {{550, 320}, {500.5f, 10}}},
+        {"a tile clipped to what it leaves",
+         {{{-100, 0, 1300, 640}, plain, {0, 0, 600, 640}}, {{600, 0, 600, 640}, grey, whole}},
+         {}},
+        {"a tile the screen sees through",
+         {{{-100, 0, 700, 640}, plain, whole}, {{600, 0, 600, 640}, halfGrey, whole}},
+         {}},
+        {"tiles short of the top row", {{{-100, 0, 1300, 639}, plain, whole}}, {{300, 639.5f}}},
+    };
+    for (const Case& c : cases) {
+        const Picture shot = frame([&] {
+            drawQuad(r(), nullptr, whole, {255, 0, 0, 255});
+            drawQuad(r(), white.get(), {20, 20, 30, 30}, {0, 255, 0, 255});
+            for (const Tile& t : c.tiles) {
+                r().pushClip(t.clip);
+                drawQuad(r(), white.get(), t.rect, t.colour);
+                r().popClip();
+            }
+            drawQuad(r(), nullptr, {100, 100, 50, 50}, {0, 0, 255, 255});
+        });
+        // The pixel a design point lies in.
+        const auto at = [&](Vec2 p) {
+            return shot.at(static_cast<int>(p.x), static_cast<int>(kDesign.height - p.y));
+        };
+        for (Vec2 p : c.red)
+            EXPECT_TRUE(near(at(p), {255, 0, 0}, 0)) << c.what << " at " << p.x << "," << p.y;
+        EXPECT_TRUE(near(at({125, 125}), {0, 0, 255}, 0)) << c.what << ": drawn after the tiles";
+        EXPECT_TRUE(near(at({300, 320}), {255, 255, 255}, 0)) << c.what << ": the first tile";
+        EXPECT_TRUE(near(at({35, 35}), {255, 255, 255}, 0)) << c.what << ": painted over";
+        if (c.tiles.size() > 1 && c.tiles[1].colour.a < 255) {
+            EXPECT_TRUE(near(at({800, 320}), {191, 64, 64})) << c.what << ": half over the red";
+        }
+    }
+}
+
+// A spark of a sheet: a cross in a 16 × 16 frame whose every texel has a colour of its own, so a
+// texel shown twice, in the wrong place or not at all shows.
+SDL_Color sparkTexel(int x, int y) {
+    const bool cross = (x >= 6 && x < 10) || (y >= 6 && y < 10);
+    if (!cross) return {0, 0, 0, 0};
+    return {static_cast<Uint8>(40 + 13 * x), static_cast<Uint8>(40 + 13 * y), 200, 255};
+}
+
+// The first lit pixel, row by row.
+std::pair<int, int> firstLit(const Picture& p) {
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.litPixels(x, y, x + 1, y + 1)) return {x, y};
+    return {-1, -1};
+}
+
+// A sprite whose frame lists the bands that hold its pixels draws just those: the same picture as
+// the whole frame, upright or mirrored, on a whole pixel or a half one, and never torn between bands.
+TEST_P(BackendPixels, AFrameDrawnInPiecesShowsThePictureOfTheWholeFrame) {
+    ASSERT_TRUE(writePng(dir.file("spark.png"), 32, 16, [](int x, int y) {
+        return x < 16 ? sparkTexel(x, y) : SDL_Color{255, 255, 255, 255};  // a neighbour that must not show
+    }));
+    RefPtr<Texture> sheet = fileTexture("spark.png", dir.file("spark.png"), {32, 16});
+    ASSERT_TRUE(r().loadTexture(*sheet));
+    RefPtr<SpriteFrame> whole(SpriteFrame::create("whole", sheet.get(), {0, 0, 16, 16}, false, {}, {16, 16}));
+    RefPtr<SpriteFrame> banded(
+        SpriteFrame::create("banded", sheet.get(), {0, 0, 16, 16}, false, {}, {16, 16}));
+    banded->setPieces({{6, 0, 4, 6}, {0, 6, 16, 4}, {6, 10, 4, 6}});
+    RefPtr<Sprite> sprite(Sprite::createWithFrame(whole.get()));
+    ASSERT_TRUE(sprite);
+    const auto shot = [&](SpriteFrame* f, Vec2 at, bool flipX, bool flipY) {
+        sprite->setDisplayFrame(f);
+        sprite->setFlipX(flipX);
+        sprite->setFlipY(flipY);
+        return frame([&] {
+            DrawContext ctx{r()};
+            sprite->draw(ctx, Affine{1, 0, 0, 1, at.x, at.y});
+        });
+    };
+    for (const bool flipX : {false, true})
+        for (const bool flipY : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "flipX " << flipX << ", flipY " << flipY);
+            const Picture want = shot(whole.get(), {100, 200}, flipX, flipY);
+            ASSERT_EQ(want.litPixels(0, 0, 1067, 640), 16 * 4 * 2 - 16) << "the cross";
+            EXPECT_TRUE(shot(banded.get(), {100, 200}, flipX, flipY) == want) << "on a whole pixel";
+            // On half a pixel the picture lands on one of its neighbouring places, whole.
+            for (const Vec2 at : {Vec2{100.5f, 200}, Vec2{100, 200.5f}, Vec2{100.5f, 200.5f}}) {
+                const Picture half = shot(banded.get(), at, flipX, flipY);
+                const auto [x0, y0] = firstLit(want);
+                const auto [x1, y1] = firstLit(half);
+                const int dx = x1 - x0, dy = y1 - y0;
+                EXPECT_TRUE(dx >= 0 && dx <= 1 && dy >= -1 && dy <= 0)
+                    << at.x << "," << at.y << " moved it " << dx << "," << dy;
+                EXPECT_EQ(half.litPixels(0, 0, 1067, 640), want.litPixels(0, 0, 1067, 640))
+                    << at.x << "," << at.y;
+                // Around the cross: its top row starts 6 texels in.
+                int unlike = 0;
+                for (int y = y0 - 4; y < y0 + 20; ++y)
+                    for (int x = x0 - 10; x < x0 + 20; ++x)
+                        unlike += !near(half.at(x + dx, y + dy), want.at(x, y), 0);
+                EXPECT_EQ(unlike, 0) << at.x << "," << at.y;
+            }
+        }
+    // Turned, the frame is drawn whole: the pieces would not meet texel for texel.
+    sprite->setDisplayFrame(banded.get());
+    const Picture turned = frame([&] {
+        DrawContext ctx{r()};
+        sprite->draw(ctx, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300});
+    });
+    sprite->setDisplayFrame(whole.get());
+    const Picture turnedWhole = frame([&] {
+        DrawContext ctx{r()};
+        sprite->draw(ctx, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300});
+    });
+    EXPECT_TRUE(turned == turnedWhole);
+    sprite = nullptr;
+    AutoreleasePool::shared().drain();
+}
+
+// Triangles wholly transparent or wholly outside the clip may be left out; a triangle that is
+// transparent at some corners only, or reaches into the clip, is drawn.
+TEST_P(BackendPixels, OnlyTrianglesThatCanShowAnythingAreLeftOutOrKept) {
+    auto white = load("white.png");
+    const Rgba clear{255, 255, 255, 0}, solid{255, 255, 255, 255};
+    const auto quad = [&](Rect q, Rgba a, Rgba b) {
+        const Vertex bl{q.minX(), q.minY(), 0, 1, a}, br{q.maxX(), q.minY(), 1, 1, a},
+            tl{q.minX(), q.maxY(), 0, 0, a}, tr{q.maxX(), q.maxY(), 1, 0, b};
+        const Vertex v[6] = {bl, br, tl, tl, br, tr};
+        r().drawTriangles(white.get(), v, 6);
+    };
+    const Picture shot = frame([&] {
+        quad({100, 100, 100, 100}, clear, solid);  // fades in towards its top right corner
+        quad({300, 100, 100, 100}, clear, clear);
+        r().pushClip({500, 100, 100, 100});
+        quad({450, 150, 100, 100}, solid, solid);  // half in the clip
+        quad({560, 110, 30, 30}, solid, solid);    // in its far corner
+        quad({600, 100, 50, 100}, solid, solid);   // right of it, touching its edge
+        quad({500, 200, 100, 50}, solid, solid);   // above it, touching its edge
+        r().popClip();
+    });
+    EXPECT_GT(shot.litPixels(150, rowOf(200), 200, rowOf(150)), 0) << "partly transparent";
+    EXPECT_EQ(shot.litPixels(300, rowOf(200), 400, rowOf(100)), 0) << "wholly transparent";
+    EXPECT_TRUE(near(shot.at(520, rowOf(180)), {255, 255, 255}, 0)) << "the part inside the clip";
+    EXPECT_TRUE(near(shot.at(575, rowOf(125)), {255, 255, 255}, 0)) << "inside the clip";
+    EXPECT_EQ(shot.litPixels(450, rowOf(250), 500, rowOf(150)), 0) << "the part outside the clip";
+    EXPECT_EQ(shot.litPixels(600, 0, 1067, 640), 0) << "beyond the clip's right edge";
+    EXPECT_EQ(shot.litPixels(500, rowOf(260), 600, rowOf(200)), 0) << "beyond the clip's top edge";
 }
 
 TEST_P(BackendPixels, ClipRectsHideWhatLiesOutsideAndNestByIntersection) {

@@ -1,9 +1,18 @@
 #include "tools/contentgen/Canvas.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
 #include <cmath>
 
 namespace contentgen {
+namespace {
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+
+}  // namespace
 
 Rgbaf rgba(Colour c, float alpha) {
     return {c.r / 255.f, c.g / 255.f, c.b / 255.f, alpha};
@@ -159,6 +168,73 @@ void Canvas::draw(const Canvas& other, int x0, int y0) {
     }
 }
 
+Canvas::Box Canvas::inkBounds() const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, w_, h_};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::vector<Canvas::Box> Canvas::inkBands(int maxBands) const {
+    // Each row's first and last visible column (first > last: none).
+    std::vector<int> first(h_, w_), last(h_, -1);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
+                first[y] = std::min(first[y], x);
+                last[y] = std::max(last[y], x);
+            }
+    const auto band = [&](int y0, int y1) {
+        Box b{w_, y0, 0, y1 - y0};
+        int right = -1;
+        for (int y = y0; y < y1; ++y) b.x = std::min(b.x, first[y]), right = std::max(right, last[y]);
+        b.width = right < 0 ? 0 : right - b.x + 1;
+        return b;
+    };
+    // cost[k][y]: the least area of k bands over rows 0..y-1; cut[k][y]: where the last one starts.
+    constexpr long kNone = LONG_MAX / 2;
+    const int bands = std::max(1, maxBands);
+    std::vector<std::vector<long>> cost(bands + 1, std::vector<long>(h_ + 1, kNone));
+    std::vector<std::vector<int>> cut(bands + 1, std::vector<int>(h_ + 1, 0));
+    cost[0][0] = 0;
+    for (int k = 1; k <= bands; ++k)
+        for (int y1 = 1; y1 <= h_; ++y1) {
+            // The band y0..y1 grows upwards one row at a time.
+            int left = w_, right = -1;
+            for (int y0 = y1 - 1; y0 >= 0; --y0) {
+                left = std::min(left, first[y0]), right = std::max(right, last[y0]);
+                if (cost[k - 1][y0] == kNone) continue;
+                const long area = right < 0 ? 0 : static_cast<long>(right - left + 1) * (y1 - y0);
+                if (cost[k - 1][y0] + area < cost[k][y1])
+                    cost[k][y1] = cost[k - 1][y0] + area, cut[k][y1] = y0;
+            }
+        }
+    int best = 1;
+    for (int k = 2; k <= bands; ++k)
+        if (cost[k][h_] < cost[best][h_]) best = k;
+    std::vector<Box> out;
+    for (int k = best, y1 = h_; k > 0 && y1 > 0; y1 = cut[k][y1], --k)
+        if (const Box b = band(cut[k][y1], y1); b.width > 0) out.insert(out.begin(), b);
+    return out;
+}
+
+Canvas Canvas::cropped(const Box& box) const {
+    assert(box.x >= 0 && box.y >= 0 && box.width >= 0 && box.height >= 0 && box.x + box.width <= w_ &&
+           box.y + box.height <= h_);
+    Canvas out(box.width, box.height);
+    for (int y = 0; y < box.height; ++y) {
+        const auto from = px_.begin() + (static_cast<std::ptrdiff_t>(box.y + y) * w_ + box.x) * 4;
+        std::copy(from, from + box.width * 4,
+                  out.px_.begin() + static_cast<std::ptrdiff_t>(y) * box.width * 4);
+    }
+    return out;
+}
+
 Rgbaf Canvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
     const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
@@ -168,14 +244,13 @@ Rgbaf Canvas::at(int x, int y) const {
 
 std::vector<uint8_t> Canvas::rgba8() const {
     std::vector<uint8_t> out(px_.size());
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     for (size_t i = 0; i < px_.size(); i += 4) {
         float a = px_[i + 3];
         float inv = a > 1e-6f ? 1 / a : 0;
-        out[i] = byte(px_[i] * inv);
-        out[i + 1] = byte(px_[i + 1] * inv);
-        out[i + 2] = byte(px_[i + 2] * inv);
-        out[i + 3] = byte(a);
+        out[i] = toByte(px_[i] * inv);
+        out[i + 1] = toByte(px_[i + 1] * inv);
+        out[i + 2] = toByte(px_[i + 2] * inv);
+        out[i + 3] = toByte(a);
     }
     return out;
 }

@@ -54,6 +54,19 @@ class Canvas {
     // Copies another canvas over this one at (x, y).
     void draw(const Canvas& other, int x, int y);
 
+    // The smallest rectangle holding every pixel that is not fully transparent once stored as
+    // bytes; the whole canvas when every pixel is.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Box&) const = default;
+    };
+    Box inkBounds() const;
+    // Up to maxBands bands of whole rows, each cut to the columns of its visible pixels, that
+    // hold every visible pixel in the least area; bands without any are left out.
+    std::vector<Box> inkBands(int maxBands) const;
+    // A copy of the rectangle (which lies inside the canvas).
+    Canvas cropped(const Box& box) const;
+
     // The straight (not premultiplied) colour of a pixel; transparent outside the canvas.
     Rgbaf at(int x, int y) const;
     // Straight-alpha bytes R, G, B, A per pixel, rows top to bottom.

@@ -75,7 +75,7 @@ std::optional<Sheet> packShelves(const std::vector<std::pair<int, int>>& sizes, 
     return std::nullopt;
 }
 
-std::string sheetPlist(const Atlas& atlas, const Sheet& sheet) {
+std::string sheetPlist(const Atlas& atlas, const Sheet& sheet, const std::vector<Trim>& trims) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -85,11 +85,25 @@ std::string sheetPlist(const Atlas& atlas, const Sheet& sheet) {
     for (size_t i = 0; i < atlas.frames.size(); ++i) {
         const Picture& f = atlas.frames[i];
         const Sheet::Place& p = sheet.places[i];
+        const Trim& t = trims[i];
+        // The offset runs from the whole picture's centre to the kept rectangle's, y up: halves
+        // of whole pixels, written exactly.
+        const double offsetX = t.x + t.width / 2.0 - f.width / 2.0;
+        const double offsetY = f.height / 2.0 - (t.y + t.height / 2.0);
         out << "    <key>" << escape(f.name) << "</key><dict>\n"
-            << "      <key>frame</key><string>{{" << p.x << ',' << p.y << "},{" << f.width << ',' << f.height
+            << "      <key>frame</key><string>{{" << p.x << ',' << p.y << "},{" << t.width << ',' << t.height
             << "}}</string>\n"
-            << "      <key>offset</key><string>{0,0}</string>\n"
-            << "      <key>rotated</key><false/>\n"
+            << "      <key>offset</key><string>{" << offsetX << ',' << offsetY << "}</string>\n"
+            << "      <key>rotated</key><false/>\n";
+        if (!t.pieces.empty()) {
+            out << "      <key>pieces</key><array>";
+            for (const Trim::Piece& piece : t.pieces)
+                out << "<string>{{" << piece.x << ',' << piece.y << "},{" << piece.width << ','
+                    << piece.height << "}}</string>";
+            out << "</array>\n";
+        }
+        out << "      <key>sourceColorRect</key><string>{{" << t.x << ',' << t.y << "},{" << t.width << ','
+            << t.height << "}}</string>\n"
             << "      <key>sourceSize</key><string>{" << f.width << ',' << f.height << "}</string>\n"
             << "    </dict>\n";
     }

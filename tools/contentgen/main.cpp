@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kPadding = 2;
 constexpr int kMaxTexture = 4096;
+// A frame is drawn in bands when at most this many bands leave out at least this share (%) of it.
+constexpr int kMaxBands = 3;
+constexpr int kBandSaving = 20;
 
 struct Libraries {
     bool ok =
@@ -68,14 +71,28 @@ bool saveImage(const Canvas& canvas, const fs::path& path) {
     return rc == 0 || fail("cannot save " + path.string() + ": " + IMG_GetError());
 }
 
+// Each frame keeps only the rectangle around its visible pixels: the transparent margins would be
+// blended over the screen for nothing on every frame they are drawn.
 bool makeAtlas(Artist& artist, const Atlas& atlas, const fs::path& out) {
     std::vector<Canvas> pictures;
+    std::vector<Trim> trims;
     std::vector<std::pair<int, int>> sizes;
     std::string error;
     for (const Picture& f : atlas.frames) {
-        pictures.emplace_back(f.width, f.height);
-        if (!artist.draw(f, pictures.back(), error)) return fail(error);
-        sizes.emplace_back(f.width, f.height);
+        Canvas whole(f.width, f.height);
+        if (!artist.draw(f, whole, error)) return fail(error);
+        const Canvas::Box ink = whole.inkBounds();
+        pictures.push_back(whole.cropped(ink));
+        Trim trim{ink.x, ink.y, ink.width, ink.height, {}};
+        // Sparks and rings leave much of their rectangle clear: a few bands of it hold all they show.
+        const std::vector<Canvas::Box> bands = pictures.back().inkBands(kMaxBands);
+        long banded = 0;
+        for (const Canvas::Box& b : bands) banded += static_cast<long>(b.width) * b.height;
+        if (bands.size() > 1 &&
+            banded * 100 <= static_cast<long>(ink.width) * ink.height * (100 - kBandSaving))
+            for (const Canvas::Box& b : bands) trim.pieces.push_back({b.x, b.y, b.width, b.height});
+        trims.push_back(std::move(trim));
+        sizes.emplace_back(ink.width, ink.height);
     }
     std::optional<Sheet> sheet = packShelves(sizes, kPadding, kMaxTexture);
     if (!sheet)
@@ -83,7 +100,8 @@ bool makeAtlas(Artist& artist, const Atlas& atlas, const fs::path& out) {
     Canvas texture(sheet->width, sheet->height);
     for (size_t i = 0; i < pictures.size(); ++i)
         texture.draw(pictures[i], sheet->places[i].x, sheet->places[i].y);
-    return saveImage(texture, out / atlas.texture) && writeFile(out / atlas.plist, sheetPlist(atlas, *sheet));
+    return saveImage(texture, out / atlas.texture) &&
+           writeFile(out / atlas.plist, sheetPlist(atlas, *sheet, trims));
 }
 
 bool run(const std::string& manifestPath, const fs::path& out) {

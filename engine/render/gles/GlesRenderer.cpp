@@ -10,6 +10,7 @@
 
 #include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
+#include "engine/render/OpaqueCover.h"
 
 namespace kite {
 namespace {
@@ -340,11 +341,25 @@ void GlesRenderer::drawTriangles(const Texture* texture, const Vertex* vertices,
         name = it->second.name;
         opaque = it->second.opaque;
     }
-    bool white = true;
+    bool white = true, unseen = true;
+    float left = vertices[0].x, right = left, bottom = vertices[0].y, top = bottom;
     for (const Vertex& v : std::span(vertices, count)) {
         white = white && v.color == Rgba{};
         opaque = opaque && v.color.a == 255;
+        unseen = unseen && v.color.a == 0;
+        left = std::min(left, v.x), right = std::max(right, v.x);
+        bottom = std::min(bottom, v.y), top = std::max(top, v.y);
     }
+    // Fully transparent triangles leave every pixel as it was (their colours carry their zero
+    // opacity), and triangles beyond the clip reach no pixel centre in it: neither costs the GL a
+    // thing.
+    if (unseen) return;
+
+    const float x0 = originX_ + left * scaleX_, x1 = originX_ + right * scaleX_;
+    const float y0 = originY_ - top * scaleY_, y1 = originY_ - bottom * scaleY_;
+    if (x1 <= static_cast<float>(clip.x) || x0 >= static_cast<float>(clip.x + clip.w) ||
+        y1 <= static_cast<float>(clip.y) || y0 >= static_cast<float>(clip.y + clip.h))
+        return;
     // Opaque pixels replace what is there: blending them would cost the same sums for nothing.
     const bool blend = !opaque, tint = name && !white;
     auto& batches = frame_.batches;
@@ -447,7 +462,7 @@ void GlesRenderer::submit() {
     GLuint program = flat_.name();
     bool blending = false;
     glDisable(GL_BLEND);
-    for (const Batch& b : f.batches) {
+    for (const Batch& b : std::span(f.batches).subspan(firstShownBatch())) {
         const GLuint wanted = !b.texture ? flat_.name() : b.tint ? textured_.name() : plain_.name();
         if (wanted != program) glUseProgram(program = wanted);
         if (b.blend != blending) {
@@ -461,6 +476,27 @@ void GlesRenderer::submit() {
         glScissor(b.clip.x, f.height - b.clip.y - b.clip.h, b.clip.w, b.clip.h);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
     }
+}
+
+// Opaque rectangles drawn late in a frame (a map, a full-screen picture) may paint every pixel of
+// the viewport: what came before them would be drawn only to be painted over.
+size_t GlesRenderer::firstShownBatch() const {
+    const Frame& f = frame_;
+    const OpaqueCover::Mapping map{scaleX_, scaleY_, originX_, originY_};
+    const auto box = [](const PixelRect& r) { return OpaqueCover::Box{r.x, r.y, r.x + r.w, r.y + r.h}; };
+    const OpaqueCover::Box viewport = box(f.viewport);
+    OpaqueCover cover;
+    for (size_t i = f.batches.size(); i-- > 0;) {
+        const Batch& b = f.batches[i];
+        if (b.blend) continue;
+        const OpaqueCover::Box clip = box(b.clip);
+        for (int q = b.first; q + 6 <= b.first + b.count && !cover.full(); q += 6)
+            if (auto pixels = OpaqueCover::quadPixels(&f.vertices[static_cast<size_t>(q)], map))
+                cover.add(*pixels & clip);
+        if (cover.covers(viewport)) return i;
+        if (cover.full()) break;
+    }
+    return 0;
 }
 
 void GlesRenderer::copyFrameToOutput() {

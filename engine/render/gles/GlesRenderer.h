@@ -120,6 +120,8 @@ class GlesRenderer : public Renderer {
     void dropDeadTextures();
     void ensureFrameTarget(int width, int height);
     void submit();
+    // The first batch of the frame whose pixels can show: the later ones may paint over all before.
+    size_t firstShownBatch() const;
     void copyFrameToOutput();
     PixelRect toPixels(const Rect& designRect) const;
 
