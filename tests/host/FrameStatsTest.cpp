@@ -153,7 +153,9 @@ TEST(FrameStats, EachScreenIsReportedOnceItsCrossFadeIsOver) {
     for (int frame = 0; frame < 60; ++frame) {
         h.advanceFrames(1);
         stats.watchScreen();
-        if (h.director().isInTransition()) EXPECT_EQ(lines.size(), 1u);
+        if (h.director().isInTransition()) {
+            EXPECT_EQ(lines.size(), 1u);
+        }
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"stats: screen QM_Menu: textures 0, 0 bytes",
                                                "stats: screen QM_Guanka: textures 0, 0 bytes"}));
