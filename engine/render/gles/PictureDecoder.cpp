@@ -2,12 +2,12 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <semaphore>
 #include <system_error>
@@ -20,7 +20,7 @@ namespace kite {
 namespace {
 
 // Colour times alpha in place; most atlas texels are fully clear or fully opaque.
-bool premultiply(std::vector<uint8_t>& rgba) {
+bool premultiply(PageBytes& rgba) {
     bool opaque = true;
     for (size_t i = 0; i < rgba.size(); i += 4) {
         const uint8_t a = rgba[i + 3];
@@ -31,13 +31,17 @@ bool premultiply(std::vector<uint8_t>& rgba) {
     return opaque;
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
+bool readFile(const std::string& path, PageBytes& bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    return in.gcount() == size;
 }
 
-void decodePng(const std::vector<uint8_t>& bytes, DecodedPicture& out) {
+void decodePng(const PageBytes& bytes, DecodedPicture& out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -69,7 +73,7 @@ struct JpegErrors {
 }
 
 // No object with a destructor is made between setjmp and a longjmp: the jump skips none.
-void decodeJpeg(const std::vector<uint8_t>& bytes, DecodedPicture& out) {
+void decodeJpeg(const PageBytes& bytes, DecodedPicture& out) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -117,11 +121,21 @@ DecodedPicture decodeInSlot(const std::string& path, int maxSide) {
 
 }  // namespace
 
+void* mapPages(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void unmapPages(void* p, size_t bytes) {
+    munmap(p, bytes);
+}
+
 DecodedPicture decodePictureFile(const std::string& path, int maxSide) {
     DecodedPicture out;
     // The header is checked before the data: a few bytes claiming 65535 x 65535 would ask for 16 GB.
     if (!usableImageFileSize(path, maxSide, out.error)) return out;
-    std::vector<uint8_t> bytes;
+    PageBytes bytes;
     if (!readFile(path, bytes)) {
         out.error = "unreadable";
         return out;

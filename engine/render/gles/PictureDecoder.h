@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <string>
@@ -8,10 +9,31 @@
 
 namespace kite {
 
+void* mapPages(size_t bytes);  // throws std::bad_alloc when the system has none to give
+void unmapPages(void* p, size_t bytes);
+
+// Pages mapped for one buffer alone and given back to the system when it goes. Decoded pictures
+// are megabytes made on worker threads: freed through malloc, each would stay in its worker's
+// arena, and a long run's memory would creep up arena by arena.
+template <class T>
+struct PageAllocator {
+    using value_type = T;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(mapPages(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { unmapPages(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PageAllocator<U>&) const {
+        return true;
+    }
+};
+using PageBytes = std::vector<uint8_t, PageAllocator<uint8_t>>;
+
 // A picture as GL takes it: rows packed top first, bytes R, G, B, A, each colour already
 // multiplied by its alpha.
 struct DecodedPicture {
-    std::vector<uint8_t> pixels;
+    PageBytes pixels;
     int width = 0, height = 0;
     bool opaque = false;  // every alpha is full
     std::string error;    // why there are no pixels; empty when there are
