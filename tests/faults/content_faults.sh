@@ -71,7 +71,7 @@ done
 # Every damaged file is met and named by one run or another.
 for entry in "${damages[@]}"; do
   file=${entry%%|*}
-  cat "$work"/*/run.log | grep -q -- "$file" || complain "no run names the damaged $file"
+  grep -q -- "$file" "$work"/*/run.log || complain "no run names the damaged $file"
 done
 
 if [ $failures -gt 0 ]; then

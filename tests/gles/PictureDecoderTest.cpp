@@ -173,7 +173,7 @@ TEST_P(LateDecode, PixelsOnTheirWayAreDrawnWhateverHappensBeforeTheFirstFrame) {
 
 // Textures unloaded, and a renderer dropped, while their pixels are still being decoded: the
 // workers finish into nothing (the sanitizer builds watch for a use after free).
-TEST_P(LateDecode, ARendererOrTextureGoneBeforeTheFirstDrawTakesItsDecodesAlong) {
+TEST_P(LateDecode, ARendererOrTextureGoneBeforeTheFirstDrawLeavesItsDecodesHarmless) {
     std::vector<RefPtr<Texture>> textures;
     for (int i = 0; i < 8; ++i) {
         const std::string name = "big" + std::to_string(i) + ".png";

@@ -8,12 +8,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <new>
-#include <semaphore>
-#include <system_error>
-#include <thread>
 
 #include "engine/assets/ImageInfo.h"
+#include "engine/render/gles/DecodeWorkers.h"
 #include "engine/render/sdl/SdlHandles.h"
 
 namespace kite {
@@ -106,19 +105,6 @@ void decodeJpeg(const PageBytes& bytes, DecodedPicture& out) {
     jpeg_destroy_decompress(&info);
 }
 
-std::counting_semaphore<>& decodeSlots() {
-    static std::counting_semaphore<> slots(std::max(1u, std::thread::hardware_concurrency()));
-    return slots;
-}
-
-DecodedPicture decodeInSlot(const std::string& path, int maxSide) {
-    struct Slot {
-        Slot() { decodeSlots().acquire(); }
-        ~Slot() { decodeSlots().release(); }
-    } slot;
-    return decodePictureFile(path, maxSide);
-}
-
 }  // namespace
 
 void* mapPages(size_t bytes) {
@@ -157,12 +143,11 @@ DecodedPicture decodePictureFile(const std::string& path, int maxSide) {
 }
 
 std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide) {
-    auto task = [path = std::move(path), maxSide] { return decodeInSlot(path, maxSide); };
-    try {
-        return std::async(std::launch::async, task);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, task);  // no thread to be had: decoded when asked for
-    }
+    auto task = std::make_shared<std::packaged_task<DecodedPicture()>>(
+        [path = std::move(path), maxSide] { return decodePictureFile(path, maxSide); });
+    std::future<DecodedPicture> result = task->get_future();
+    if (!DecodeWorkers::shared().post([task] { (*task)(); })) (*task)();
+    return result;
 }
 
 DecodedPicture packSurface(SDL_Surface* surface) {

@@ -48,8 +48,8 @@ inline uint8_t timesAlpha(uint8_t channel, uint8_t alpha) {
 // thread may decode. Pictures with a side beyond maxSide, cut short or damaged give an error.
 DecodedPicture decodePictureFile(const std::string& path, int maxSide);
 
-// The same on a worker thread: a screen's atlases decode side by side while the screen is built,
-// at most as many at once as the machine has cores. The future waits for the worker when dropped.
+// The same on one of the process's decode workers: a screen's atlases decode side by side while
+// the screen is built. A future dropped before its decode ran lets the worker finish into nothing.
 std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide);
 
 // A surface of any format (a rendered text) in the same form.
