@@ -506,6 +506,14 @@ void battleFrames(
         return;
     }
     kite::Director& d = kite::Director::shared();
+    // The first frame hands the battle's pictures to the backend as they finish decoding: that is
+    // the screen's load, which the soak times, not one of the battle's frames.
+    d.frame(kFrameSeconds);
+    finish();
+    if (!battle.restoreField()) {
+        state.SkipWithError("a field member left the battle");
+        return;
+    }
     Samples samples(static_cast<size_t>(frames));
     for (auto _ : state) {
         const auto t0 = Clock::now();
