@@ -3,6 +3,7 @@
 
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/Harness.h"
 
 namespace kite::test {
 namespace {
@@ -67,6 +68,21 @@ TEST_P(GlesContextLoss, TheNextFrameDrawsTheSamePixels) {
     EXPECT_EQ(r.textureCount(), 2u);
     const Picture after = draw("after.png");
     EXPECT_TRUE(after == before);
+}
+
+// A character no font has is named when its text is first made, not again each time the text is
+// made again for a new context.
+TEST(GlesTextReload, AMissingGlyphIsNamedOnceNotAtEveryReload) {
+    std::string why;
+    auto backend = GlesBackend::create(true, 320, 200, why);
+    ASSERT_NE(backend, nullptr) << why;
+    testkit::LogCapture log;
+    auto label = textTexture("Courier-Bold", 20, "key \uE000");
+    ASSERT_TRUE(backend->renderer().renderText(*label));
+    EXPECT_EQ(log.count("no installed font has U+E000"), 1u);
+    backend->renderer().reloadAllTextures();
+    backend->loseContext();
+    EXPECT_EQ(log.count("no installed font has U+E000"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recoveries, GlesContextLoss,

@@ -43,6 +43,17 @@ bool damagePixelData(const std::string& path) {
     return f.good();
 }
 
+// No error, and the size and opacity given, with four bytes a pixel.
+::testing::AssertionResult decodedAs(const DecodedPicture& p, int width, int height, bool opaque) {
+    if (!p.error.empty()) return ::testing::AssertionFailure() << "error: " << p.error;
+    if (p.width != width || p.height != height || p.opaque != opaque ||
+        p.pixels.size() != static_cast<size_t>(width) * height * 4)
+        return ::testing::AssertionFailure()
+               << p.width << " x " << p.height << (p.opaque ? ", opaque, " : ", ") << p.pixels.size()
+               << " bytes";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PictureDecoder, GivesGlReadyPixelsOrSaysWhyNot) {
     TempDir dir;
     ASSERT_TRUE(writePng(dir.file("halves.png"), 4, 2, halves));
@@ -53,11 +64,7 @@ TEST(PictureDecoder, GivesGlReadyPixelsOrSaysWhyNot) {
     ASSERT_TRUE(writePng(dir.file("wide.png"), 300, 2, halves));
 
     const DecodedPicture partly = decodePictureFile(dir.file("halves.png"), 4096);
-    ASSERT_EQ(partly.error, "");
-    EXPECT_EQ(partly.width, 4);
-    EXPECT_EQ(partly.height, 2);
-    EXPECT_FALSE(partly.opaque);
-    ASSERT_EQ(partly.pixels.size(), 4u * 2 * 4);
+    ASSERT_TRUE(decodedAs(partly, 4, 2, false));
     // Colour times alpha, rounded: 200 · 128 / 255 = 100.4, 100 · 128 / 255 = 50.2, 50 · 128 / 255 = 25.1.
     const std::vector<uint8_t> firstRow = {100, 50,  25,  128, 100, 50,  25,  128,
                                            0,   128, 128, 255, 0,   128, 128, 255};
@@ -71,11 +78,7 @@ TEST(PictureDecoder, GivesGlReadyPixelsOrSaysWhyNot) {
                   (std::vector<uint8_t>{9, 8, 7, 255}));
 
     const DecodedPicture sky = decodePictureFile(dir.file("sky.jpg"), 4096);
-    ASSERT_EQ(sky.error, "");
-    EXPECT_EQ(sky.width, 24);
-    EXPECT_EQ(sky.height, 16);
-    EXPECT_TRUE(sky.opaque);
-    ASSERT_EQ(sky.pixels.size(), 24u * 16 * 4);
+    ASSERT_TRUE(decodedAs(sky, 24, 16, true));
     EXPECT_NEAR(sky.pixels[4 * 100 + 0], 40, 3);
     EXPECT_NEAR(sky.pixels[4 * 100 + 1], 160, 3);
     EXPECT_NEAR(sky.pixels[4 * 100 + 2], 220, 3);

@@ -159,12 +159,7 @@ void GlesRenderer::restoreContext() {
     last_ = Frame{};
     if (!makeDeviceObjects()) return;
     dropDeadTextures();
-    for (auto& [id, e] : textures_) {
-        if (e.texture->isText())
-            buildText(*e.texture, e.name, e.opaque, false);
-        else if (!e.decoding.valid())  // pixels still on their way hold for the new context
-            startDecoding(e);
-    }
+    for (auto& [id, e] : textures_) remake(e);
 }
 
 bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs) {
@@ -173,11 +168,7 @@ bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool r
     opaque = false;
     if (!textured_.name()) return false;
     const auto& src = texture.textSource();
-    auto text = text_.render(src.font, src.fontSize, src.text);
-    texture.setPixelSize(text.size);
-    if (reportMissingGlyphs && text.missing)
-        log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
-            src.text.c_str());
+    const TtfText::Rendered text = text_.renderTexture(texture, reportMissingGlyphs);
     if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
     const DecodedPicture picture = packSurface(text.pixels.get());
     if (!picture.error.empty()) {
@@ -208,6 +199,13 @@ GlesRenderer::Entry& GlesRenderer::entryFor(Texture& texture) {
     const uint32_t id = nextId_++;
     texture.backendId = id;
     return textures_.emplace(id, Entry{0, false, &texture, texture.aliveToken(), {}}).first->second;
+}
+
+void GlesRenderer::remake(Entry& e) {
+    if (e.texture->isText())
+        buildText(*e.texture, e.name, e.opaque, false);
+    else if (!e.decoding.valid())  // pixels still on their way hold for a new context too
+        startDecoding(e);
 }
 
 void GlesRenderer::startDecoding(Entry& e) {
@@ -290,10 +288,7 @@ void GlesRenderer::reloadAllTextures() {
     for (auto& [id, e] : textures_) {
         if (e.name) glDeleteTextures(1, &e.name);
         e.name = 0;
-        if (e.texture->isText())
-            buildText(*e.texture, e.name, e.opaque, false);
-        else if (!e.decoding.valid())
-            startDecoding(e);
+        remake(e);
     }
 }
 

@@ -113,6 +113,8 @@ class GlesRenderer : public Renderer {
     bool buildText(Texture& texture, GLuint& out, bool& opaque, bool reportMissingGlyphs);
     // The texture's entry, made or found, with no GL texture of its own (any old one is deleted).
     Entry& entryFor(Texture& texture);
+    // The entry's pixels made again from its source: a text at once, a file on a worker.
+    void remake(Entry& entry);
     // Starts decoding the entry's file on a worker; its pixels go to GL when it is first drawn.
     void startDecoding(Entry& entry);
     // Waits for the entry's decoded pixels, if any are on their way, and hands them to GL.

@@ -147,14 +147,9 @@ bool SdlRenderer::build(Texture& texture, TexturePtr& out, bool reportMissingGly
     out.reset();
     if (!renderer_) return false;
     if (texture.isText()) {
-        const auto& src = texture.textSource();
-        auto text = text_.render(src.font, src.fontSize, src.text);
-        texture.setPixelSize(text.size);
-        if (reportMissingGlyphs && text.missing)
-            log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
-                src.text.c_str());
+        const TtfText::Rendered text = text_.renderTexture(texture, reportMissingGlyphs);
         if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
-        out = upload(text.pixels.get(), "the text \"" + src.text + "\"");
+        out = upload(text.pixels.get(), "the text \"" + texture.textSource().text + "\"");
         return out != nullptr;
     }
     // The file may have changed since its texture was made; the decoder sees only what we can hold.

@@ -153,6 +153,16 @@ char32_t TtfText::firstMissingGlyph(const std::string& font, float size, std::st
     return layout(font, size, text).missing;
 }
 
+TtfText::Rendered TtfText::renderTexture(Texture& texture, bool reportMissingGlyphs) {
+    const Texture::TextSource& src = texture.textSource();
+    Rendered text = render(src.font, src.fontSize, src.text);
+    texture.setPixelSize(text.size);
+    if (reportMissingGlyphs && text.missing)
+        log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
+            src.text.c_str());
+    return text;
+}
+
 TtfText::Rendered TtfText::render(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
     Rendered out{nullptr, {static_cast<float>(l.width), static_cast<float>(l.height())}, l.missing};

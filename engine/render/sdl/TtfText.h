@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/Texture.h"
 #include "engine/render/sdl/SdlHandles.h"
 
 namespace kite {
@@ -26,6 +27,9 @@ class TtfText {
         char32_t missing;   // the first character no font provides, or 0
     };
     Rendered render(const std::string& font, float size, std::string_view text);
+    // A text texture's pixels, as both backends make them: its size set from the layout, and the
+    // first character no font provides named in the log when reportMissingGlyphs.
+    Rendered renderTexture(Texture& texture, bool reportMissingGlyphs);
     // The first character of text that no font of the chain provides, or 0 when all are there.
     char32_t firstMissingGlyph(const std::string& font, float size, std::string_view text);
 
