@@ -42,13 +42,14 @@ std::unique_ptr<Backend> makeBackend(BackendKind kind, int width, int height, st
     return GlesBackend::create(kind == BackendKind::GlesTexture, width, height, why);
 }
 
-std::unique_ptr<GlesBackend> GlesBackend::create(bool ownFrame, int width, int height, std::string& why) {
+std::unique_ptr<GlesBackend> GlesBackend::create(bool ownFrame, int width, int height, std::string& why,
+                                                 bool blueFirstWhereTaken) {
     auto b = std::make_unique<GlesBackend>();
     b->ownFrame_ = ownFrame;
     // Drawn into its own texture, the output needs no surface of its size.
     b->context_ = ownFrame ? EglContext::create(1, 1, why) : EglContext::create(width, height, why);
     if (!b->context_) return nullptr;
-    b->renderer_ = GlesRenderer::create({.keepFrame = ownFrame});
+    b->renderer_ = GlesRenderer::create({.keepFrame = ownFrame, .blueFirstWhereTaken = blueFirstWhereTaken});
     if (!b->renderer_) {
         why = "the GL ES renderer could not be made";
         return nullptr;

@@ -34,7 +34,8 @@ std::unique_ptr<Backend> makeBackend(BackendKind kind, int width, int height, st
 
 class GlesBackend : public Backend {
   public:
-    static std::unique_ptr<GlesBackend> create(bool ownFrame, int width, int height, std::string& why);
+    static std::unique_ptr<GlesBackend> create(bool ownFrame, int width, int height, std::string& why,
+                                               bool blueFirstWhereTaken = true);
     GlesRenderer& renderer() override { return *renderer_; }
     void resize(int width, int height) override;
     void loseContext() override;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/render/gles/PictureDecoder.h"
+#include "engine/render/sdl/SdlHandles.h"
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 #include "tests/support/Harness.h"
@@ -97,6 +98,38 @@ TEST(PictureDecoder, GivesGlReadyPixelsOrSaysWhyNot) {
         const DecodedPicture bad = decodePictureFile(dir.file(r.file), r.maxSide);
         EXPECT_NE(bad.error.find(r.why), std::string::npos) << r.file << ": " << bad.error;
         EXPECT_TRUE(bad.pixels.empty()) << r.file;
+    }
+}
+
+// Blue first, each reader gives the same texels with red and blue traded: PNG, JPEG and a surface.
+TEST(PictureDecoder, GivesBlueFirstTexelsWhenAsked) {
+    TempDir dir;
+    ASSERT_TRUE(writePng(dir.file("halves.png"), 4, 2, halves));
+    ASSERT_TRUE(writeJpeg(dir.file("sky.jpg"), 24, 16));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const SDL_Color c = halves(x, y);
+            static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+        }
+    const std::pair<DecodedPicture, DecodedPicture> pairs[] = {
+        {decodePictureFile(dir.file("halves.png"), 4096),
+         decodePictureFile(dir.file("halves.png"), 4096, TexelOrder::Bgra)},
+        {decodePictureFile(dir.file("sky.jpg"), 4096),
+         decodePictureFile(dir.file("sky.jpg"), 4096, TexelOrder::Bgra)},
+        {packSurface(surface.get()), packSurface(surface.get(), TexelOrder::Bgra)},
+    };
+    for (const auto& [redFirst, blueFirst] : pairs) {
+        ASSERT_TRUE(redFirst.error.empty() && blueFirst.error.empty()) << redFirst.error << blueFirst.error;
+        EXPECT_EQ(redFirst.order, TexelOrder::Rgba);
+        EXPECT_EQ(blueFirst.order, TexelOrder::Bgra);
+        EXPECT_EQ(blueFirst.opaque, redFirst.opaque);
+        ASSERT_EQ(blueFirst.pixels.size(), redFirst.pixels.size());
+        PageBytes traded = redFirst.pixels;
+        for (size_t i = 0; i < traded.size(); i += 4) std::swap(traded[i], traded[i + 2]);
+        EXPECT_TRUE(blueFirst.pixels == traded);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/gles/GlesRenderer.h"
 
+#include <GLES2/gl2ext.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -33,19 +34,22 @@ void main() {
 // Full precision where the driver has it: a software rasteriser pays for rounding every lower
 // precision value through half floats (a texel fetched through a default, low precision sampler
 // above all), and texture coordinates into a large atlas need more than half a float's bits.
-#define KITE_FRAGMENT_PRECISION \
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"  \
+#define KITE_FRAGMENT_PRECISION           \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
     "precision highp float;\n"            \
     "precision highp sampler2D;\n"        \
     "#else\n"                             \
     "precision mediump float;\n"          \
     "#endif\n"
+// The fragment's position, read for a factor that is always one, keeps tinted triangles off
+// llvmpipe's 8-bit fast path for blue-first textures: that path blends a tinted, half-transparent
+// texel into the wrong colour.
 constexpr const char* kTexturedShader = KITE_FRAGMENT_PRECISION R"(
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColour;
 void main() {
-    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
+    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour * step(0.0, gl_FragCoord.x);
 }
 )";
 // For triangles whose colour is white and opaque, the most common sprite: one product fewer.
@@ -74,7 +78,7 @@ Rgba premultiplied(Rgba c) {
     return {timesAlpha(c.r, c.a), timesAlpha(c.g, c.a), timesAlpha(c.b, c.a), c.a};
 }
 
-GLuint newTexture(int width, int height, const void* rgba) {
+GLuint newTexture(int width, int height, const void* texels, TexelOrder order) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -86,7 +90,9 @@ GLuint newTexture(int width, int height, const void* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLenum format = order == TexelOrder::Bgra ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                 texels);
     return name;
 }
 
@@ -114,6 +120,10 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(Options options) {
         return nullptr;
     }
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(std::move(options)));
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (r->options_.blueFirstWhereTaken && extensions &&
+        std::strstr(extensions, "GL_EXT_texture_format_BGRA8888"))
+        r->texels_ = TexelOrder::Bgra;
     if (!r->makeDeviceObjects()) return nullptr;
     return r;
 }
@@ -170,7 +180,7 @@ bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool r
     const auto& src = texture.textSource();
     const TtfText::Rendered text = text_.renderTexture(texture, reportMissingGlyphs);
     if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
-    const DecodedPicture picture = packSurface(text.pixels.get());
+    const DecodedPicture picture = packSurface(text.pixels.get(), texels_);
     if (!picture.error.empty()) {
         log("render: cannot convert the text \"%s\" for GL: %s", src.text.c_str(), picture.error.c_str());
         return false;
@@ -180,7 +190,7 @@ bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool r
             picture.height, maxTextureSize_);
         return false;
     }
-    out = newTexture(picture.width, picture.height, picture.pixels.data());
+    out = newTexture(picture.width, picture.height, picture.pixels.data(), picture.order);
     opaque = picture.opaque;
     return out != 0;
 }
@@ -209,7 +219,7 @@ void GlesRenderer::remake(Entry& e) {
 }
 
 void GlesRenderer::startDecoding(Entry& e) {
-    e.decoding = decodePictureFileAsync(e.texture->path(), maxTextureSize_);
+    e.decoding = decodePictureFileAsync(e.texture->path(), maxTextureSize_, texels_);
 }
 
 void GlesRenderer::finishDecoding(Entry& e) {
@@ -225,7 +235,7 @@ void GlesRenderer::finishDecoding(Entry& e) {
     const Size actual{static_cast<float>(picture.width), static_cast<float>(picture.height)};
     if (texture.pixelSize() != actual) texture.setPixelSize(actual);
     if (e.name) glDeleteTextures(1, &e.name);
-    e.name = newTexture(picture.width, picture.height, picture.pixels.data());
+    e.name = newTexture(picture.width, picture.height, picture.pixels.data(), picture.order);
     e.opaque = picture.opaque;
 }
 
@@ -411,7 +421,8 @@ void GlesRenderer::ensureFrameTarget(int width, int height) {
     if (frameBuffer_ && frameTargetWidth_ == width && frameTargetHeight_ == height) return;
     if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
-    frameTexture_ = newTexture(width, height, nullptr);
+    // Red first: the order every GL ES driver can draw into.
+    frameTexture_ = newTexture(width, height, nullptr, TexelOrder::Rgba);
     glGenFramebuffers(1, &frameBuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);

@@ -41,6 +41,9 @@ class GlesRenderer : public Renderer {
         bool skipUnchanged = false;
         // Called at the end of every frame that was drawn (a window swaps its buffers here).
         std::function<void()> present;
+        // Pictures go to GL blue first where the driver takes them so; false keeps them red first,
+        // as on a driver that does not.
+        bool blueFirstWhereTaken = true;
     };
 
     // Null (with one log line) when there is no current context or its shaders do not build.
@@ -62,6 +65,7 @@ class GlesRenderer : public Renderer {
     const std::string& driverName() const { return driver_; }
 
     int maxTextureSize() const override { return maxTextureSize_; }
+    TexelOrder texelOrder() const { return texels_; }
     bool loadTexture(Texture& texture) override;
     void unloadTexture(Texture& texture) override;
     Size measureText(const std::string& font, float fontSize, const std::string& text) override;
@@ -133,6 +137,7 @@ class GlesRenderer : public Renderer {
     GLuint frameTexture_ = 0, frameBuffer_ = 0;  // keepFrame only
     int frameTargetWidth_ = 0, frameTargetHeight_ = 0;
     int maxTextureSize_ = kDefaultMaxTextureSize;
+    TexelOrder texels_ = TexelOrder::Rgba;  // chosen with the first context, kept for the next
     std::string driver_;
     TtfText text_;
     std::unordered_map<uint32_t, Entry> textures_;

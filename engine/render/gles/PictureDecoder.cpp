@@ -47,7 +47,7 @@ void decodePng(const PageBytes& bytes, DecodedPicture& out) {
         out.error = image.message;
         return;
     }
-    image.format = PNG_FORMAT_RGBA;
+    image.format = out.order == TexelOrder::Bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
     out.pixels.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
         out.pixels.clear();
@@ -86,7 +86,7 @@ void decodeJpeg(const PageBytes& bytes, DecodedPicture& out) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;
+    info.out_color_space = out.order == TexelOrder::Bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     const size_t rowBytes = static_cast<size_t>(info.output_width) * 4;
     try {
@@ -117,8 +117,9 @@ void unmapPages(void* p, size_t bytes) {
     munmap(p, bytes);
 }
 
-DecodedPicture decodePictureFile(const std::string& path, int maxSide) {
+DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order) {
     DecodedPicture out;
+    out.order = order;
     // The header is checked before the data: a few bytes claiming 65535 x 65535 would ask for 16 GB.
     if (!usableImageFileSize(path, maxSide, out.error)) return out;
     PageBytes bytes;
@@ -142,17 +143,19 @@ DecodedPicture decodePictureFile(const std::string& path, int maxSide) {
     return out;
 }
 
-std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide) {
+std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide, TexelOrder order) {
     auto task = std::make_shared<std::packaged_task<DecodedPicture()>>(
-        [path = std::move(path), maxSide] { return decodePictureFile(path, maxSide); });
+        [path = std::move(path), maxSide, order] { return decodePictureFile(path, maxSide, order); });
     std::future<DecodedPicture> result = task->get_future();
     if (!DecodeWorkers::shared().post([task] { (*task)(); })) (*task)();
     return result;
 }
 
-DecodedPicture packSurface(SDL_Surface* surface) {
+DecodedPicture packSurface(SDL_Surface* surface, TexelOrder order) {
     DecodedPicture out;
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    out.order = order;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(
+        surface, order == TexelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         out.error = SDL_GetError();
         return out;

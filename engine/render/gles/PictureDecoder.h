@@ -30,11 +30,16 @@ struct PageAllocator {
 };
 using PageBytes = std::vector<uint8_t, PageAllocator<uint8_t>>;
 
-// A picture as GL takes it: rows packed top first, bytes R, G, B, A, each colour already
-// multiplied by its alpha.
+// The order of a texel's bytes. Blue first is what a software rasteriser's fast path reads
+// straight into a window's pixels; drivers that know it take it through GL_EXT_texture_format_BGRA8888.
+enum class TexelOrder { Rgba, Bgra };
+
+// A picture as GL takes it: rows packed top first, four bytes a texel in the given order (alpha
+// last), each colour already multiplied by its alpha.
 struct DecodedPicture {
     PageBytes pixels;
     int width = 0, height = 0;
+    TexelOrder order = TexelOrder::Rgba;
     bool opaque = false;  // every alpha is full
     std::string error;    // why there are no pixels; empty when there are
 };
@@ -46,13 +51,14 @@ inline uint8_t timesAlpha(uint8_t channel, uint8_t alpha) {
 
 // A PNG or JPEG file decoded by libpng or libjpeg, which keep no state between pictures, so any
 // thread may decode. Pictures with a side beyond maxSide, cut short or damaged give an error.
-DecodedPicture decodePictureFile(const std::string& path, int maxSide);
+DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order = TexelOrder::Rgba);
 
 // The same on one of the process's decode workers: a screen's atlases decode side by side while
 // the screen is built. A future dropped before its decode ran lets the worker finish into nothing.
-std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide);
+std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide,
+                                                   TexelOrder order = TexelOrder::Rgba);
 
 // A surface of any format (a rendered text) in the same form.
-DecodedPicture packSurface(SDL_Surface* surface);
+DecodedPicture packSurface(SDL_Surface* surface, TexelOrder order = TexelOrder::Rgba);
 
 }  // namespace kite
