@@ -41,15 +41,24 @@ void main() {
     "#else\n"                             \
     "precision mediump float;\n"          \
     "#endif\n"
-// The fragment's position, read for a factor that is always one, keeps tinted triangles off
-// llvmpipe's 8-bit fast path for blue-first textures: that path blends a tinted, half-transparent
-// texel into the wrong colour.
 constexpr const char* kTexturedShader = KITE_FRAGMENT_PRECISION R"(
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColour;
 void main() {
-    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour * step(0.0, gl_FragCoord.x);
+    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
+}
+)";
+// The same for llvmpipe with blue-first textures: its 8-bit fast path blends a tinted,
+// half-transparent texel into the wrong colour, and takes no shader that may discard. None is
+// ever discarded (no alpha is below zero), and the test costs little; a GPU never needs it.
+constexpr const char* kTexturedShaderOffFastPath = KITE_FRAGMENT_PRECISION R"(
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+varying vec4 vColour;
+void main() {
+    if (vColour.a < 0.0) discard;
+    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;
 }
 )";
 // For triangles whose colour is white and opaque, the most common sprite: one product fewer.
@@ -140,15 +149,18 @@ GlesRenderer::~GlesRenderer() {
 }
 
 bool GlesRenderer::makeDeviceObjects() {
-    if (!textured_.build(kVertexShader, kTexturedShader) || !plain_.build(kVertexShader, kPlainShader) ||
-        !flat_.build(kVertexShader, kFlatShader))
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driver_ = name ? name : "";
+    // Our own frame texture is red first, which the fast path never draws into.
+    const bool offFastPath =
+        texels_ == TexelOrder::Bgra && !options_.keepFrame && driver_.starts_with("llvmpipe");
+    if (!textured_.build(kVertexShader, offFastPath ? kTexturedShaderOffFastPath : kTexturedShader) ||
+        !plain_.build(kVertexShader, kPlainShader) || !flat_.build(kVertexShader, kFlatShader))
         return false;
     glGenBuffers(1, &vertexBuffer_);
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     maxTextureSize_ = limit > 0 ? limit : kDefaultMaxTextureSize;
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    driver_ = name ? name : "";
     return true;
 }
 
