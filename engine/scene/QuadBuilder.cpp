@@ -95,13 +95,8 @@ void buildFramePiece(Vertex out[6], const SpriteFrame& f, const Rect& p, const A
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     const float du = flipX ? -kTieBias : kTieBias, dv = flipY ? kTieBias : -kTieBias;  // texel rows run down
-    u0 = (u0 + du) / tex.width, u1 = (u1 + du) / tex.width;
-    v0 = (v0 + dv) / tex.height, v1 = (v1 + dv) / tex.height;
-    Vertex vbl = corner(world, x0, y0, u0, v1, c);
-    Vertex vbr = corner(world, x0 + p.size.width, y0, u1, v1, c);
-    Vertex vtl = corner(world, x0, y0 + p.size.height, u0, v0, c);
-    Vertex vtr = corner(world, x0 + p.size.width, y0 + p.size.height, u1, v0, c);
-    out[0] = vbl, out[1] = vbr, out[2] = vtl, out[3] = vtl, out[4] = vbr, out[5] = vtr;
+    buildQuad(out, world, {x0, y0, p.size.width, p.size.height}, (u0 + du) / tex.width,
+              (v0 + dv) / tex.height, (u1 + du) / tex.width, (v1 + dv) / tex.height, c);
 }
 
 }  // namespace kite
