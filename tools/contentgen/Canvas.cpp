@@ -168,27 +168,31 @@ void Canvas::draw(const Canvas& other, int x0, int y0) {
     }
 }
 
-Canvas::Box Canvas::inkBounds() const {
-    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+Canvas::RowInk Canvas::rowInk() const {
+    RowInk ink{std::vector<int>(h_, w_), std::vector<int>(h_, -1)};
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
             if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
+                ink.first[y] = std::min(ink.first[y], x);
+                ink.last[y] = std::max(ink.last[y], x);
             }
+    return ink;
+}
+
+Canvas::Box Canvas::inkBounds() const {
+    const RowInk ink = rowInk();
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y)
+        if (ink.last[y] >= 0) {
+            x0 = std::min(x0, ink.first[y]), x1 = std::max(x1, ink.last[y]);
+            y0 = std::min(y0, y), y1 = y;
+        }
     if (x1 < 0) return {0, 0, w_, h_};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 std::vector<Canvas::Box> Canvas::inkBands(int maxBands) const {
-    // Each row's first and last visible column (first > last: none).
-    std::vector<int> first(h_, w_), last(h_, -1);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x)
-            if (toByte(px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3]) != 0) {
-                first[y] = std::min(first[y], x);
-                last[y] = std::max(last[y], x);
-            }
+    const auto [first, last] = rowInk();
     const auto band = [&](int y0, int y1) {
         Box b{w_, y0, 0, y1 - y0};
         int right = -1;

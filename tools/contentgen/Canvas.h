@@ -73,6 +73,12 @@ class Canvas {
     std::vector<uint8_t> rgba8() const;
 
   private:
+    // Each row's first and last visible column (first > last: none).
+    struct RowInk {
+        std::vector<int> first, last;
+    };
+    RowInk rowInk() const;
+
     void blend(int i, Rgbaf c, float coverage);
     int w_, h_;
     std::vector<float> px_;  // premultiplied r, g, b, a
