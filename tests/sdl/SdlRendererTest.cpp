@@ -12,14 +12,6 @@ namespace {
 
 constexpr Size kDesign{1067, 640};
 
-::testing::AssertionResult near(Rgb8 got, Rgb8 want, int tolerance = 3) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want ("
-                                         << want.r << "," << want.g << "," << want.b << ")";
-}
-
 // An 8 × 8 picture in quadrants: red top left, green top right, blue bottom left, and white at
 // half alpha bottom right.
 SDL_Color quadrantColour(int x, int y) {

@@ -36,6 +36,14 @@ Picture::Picture(const std::string& path) {
     SDL_FreeSurface(rgb);
 }
 
+::testing::AssertionResult near(Rgb8 got, Rgb8 want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
+}
+
 Rgb8 Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {-1, -1, -1};
     const uint8_t* p = rgb_.data() + (static_cast<size_t>(y) * w_ + x) * 3;

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <mutex>
@@ -20,6 +21,9 @@ using testkit::TempDir;
 struct Rgb8 {
     int r, g, b;
 };
+
+// Each channel of got within tolerance of want; the failure shows both colours.
+::testing::AssertionResult near(Rgb8 got, Rgb8 want, int tolerance = 3);
 
 // A PNG read back as RGB.
 class Picture {
