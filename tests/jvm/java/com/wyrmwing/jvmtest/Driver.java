@@ -124,6 +124,21 @@ public final class Driver {
                 "lines for the content root holding a NUL");
         check(!Files.exists(Path.of(cut)), "a save directory holding a NUL made a store at " + cut);
 
+        // A folder holding none of the pack's files is not the game's pack: the start is refused, and
+        // the right folder can still be given.
+        Path strange = scratch.resolve("strange");
+        try {
+            Files.createDirectories(strange.resolve("hd"));
+            Files.copy(Path.of(content, "hd", "manifest.json"), strange.resolve("hd/manifest.json"));
+        } catch (java.io.IOException e) {
+            throw new Checks.Failure("cannot make the strange pack: " + e);
+        }
+        GameBridge.nativeSetContentRoot(strange.toString());
+        GameBridge.nativeRendererInit(1280, 720);
+        check(!JvmProbe.launched(), "the game started on a folder holding none of the pack's files");
+        checkEqual(1, count("content pack refused: " + strange.resolve("hd") + " holds none of the"),
+                "lines refusing the strange pack");
+
         Path saves = scratch.resolve(name);
         GameBridge.nativeSetContentRoot(content);
         check(GameBridge.nativeSetSaveDirectory(saves.toString()), "no save store in " + saves);
