@@ -32,6 +32,13 @@ const std::string kFiles = R"("ui.plist", "ui.png", "sky.jpg", "sound/ping.wav")
 const std::string kPictures =
     R"("go.png": {"width": 90, "height": 40}, "sky.jpg": {"width": 1136, "height": 640})";
 
+// A content file under the root's "hd" folder.
+void writeContent(const testkit::TempDir& root, const std::string& name, const std::string& bytes) {
+    const fs::path path = fs::path(root.path()) / "hd" / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Content under a temporary root with the single "hd" search path.
 class PackTest : public ::testing::Test {
   protected:
@@ -41,11 +48,7 @@ class PackTest : public ::testing::Test {
         files.setSearchPaths({"hd"});
     }
     ~PackTest() override { AutoreleasePool::shared().drain(); }
-    void write(const std::string& name, const std::string& bytes) {
-        const fs::path path = fs::path(dir.path()) / "hd" / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { writeContent(dir, name, bytes); }
     std::string hd() const { return dir.path() + "/hd"; }
 
     testkit::TempDir dir;
@@ -199,11 +202,7 @@ class PlaceholderSprites : public ::testing::Test {
         write(PackManifest::kFileName, manifestJson(kFiles, kPictures));
         write("sky.jpg", "a JPEG cut off before its first byte of picture");
     }
-    void write(const std::string& name, const std::string& bytes) {
-        const fs::path path = fs::path(dir.path()) / "hd" / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { writeContent(dir, name, bytes); }
     testkit::Harness h;
     testkit::TempDir dir;
 };
