@@ -8,11 +8,10 @@
 #include "engine/base/Log.h"
 
 namespace kite {
-namespace {
 
 // A name must stay inside the content root: no absolute paths and no ".." step anywhere, even one
 // that would come back down again.
-bool staysInside(const std::string& name) {
+bool ContentFiles::staysInside(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
     size_t start = 0;
     while (start <= name.size()) {
@@ -23,8 +22,6 @@ bool staysInside(const std::string& name) {
     }
     return true;
 }
-
-}  // namespace
 
 void ContentFiles::setRoot(std::string root) {
     root_ = std::move(root);

@@ -17,6 +17,8 @@ class ContentFiles {
     // out of the content root ("..", absolute paths) are refused.
     std::string fullPath(const std::string& name) const;
     std::optional<std::string> readFile(const std::string& name) const;
+    // Whether a name stays inside the content root: not absolute, no ".." step.
+    static bool staysInside(const std::string& name);
 
   private:
     std::string root_ = ".";

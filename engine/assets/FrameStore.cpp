@@ -253,9 +253,9 @@ bool FrameStore::addSheet(const std::string& plistName) {
     return true;
 }
 
-SpriteFrame* FrameStore::frame(const std::string& name) const {
+SpriteFrame* FrameStore::frame(const std::string& name) {
     SpriteFrame* f = findFrame(name);
-    if (!f) log("frame missing: %s", name.c_str());
+    if (!f) said_.log("frame:" + name, "frame missing: %s", name.c_str());
     return f;
 }
 
@@ -269,9 +269,41 @@ void FrameStore::addFrame(const std::string& name, SpriteFrame* frame) {
     frames_.insert_or_assign(name, RefPtr<SpriteFrame>(frame));
 }
 
+bool FrameStore::openPack() {
+    manifest_ = PackManifest::read(files_);
+    const Size fixed = kPlaceholderSize;
+    switch (manifest_->state()) {
+        case PackManifest::State::Absent:
+            log("content pack without %s: placeholders are %gx%g", PackManifest::kFileName, fixed.width,
+                fixed.height);
+            return true;
+        case PackManifest::State::Damaged:
+            log("content manifest damaged: %s; placeholders are %gx%g", manifest_->fault().c_str(),
+                fixed.width, fixed.height);
+            return true;
+        case PackManifest::State::Read:
+            break;
+    }
+    if (const std::string why = manifest_->refusal(files_); !why.empty()) {
+        log("content pack refused: %s", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+SpriteFrame* FrameStore::placeholder(const std::string& name) {
+    if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
+    if (!manifest_) openPack();
+    const Size size = manifest_->pictureSize(name).value_or(kPlaceholderSize);
+    RefPtr<SpriteFrame> frame(SpriteFrame::createPlaceholder(name, size));
+    return placeholders_.emplace(name, std::move(frame)).first->second.get();
+}
+
 void FrameStore::removeAll() {
     frames_.clear();
     sheets_.clear();
+    manifest_.reset();
+    placeholders_.clear();
     said_.forget();
 }
 

@@ -20,4 +20,8 @@ SpriteFrame* SpriteFrame::createWhole(std::string name, Texture* texture) {
     return create(std::move(name), texture, {0, 0, s.width, s.height}, false, {}, s);
 }
 
+SpriteFrame* SpriteFrame::createPlaceholder(std::string name, Size size) {
+    return create(std::move(name), nullptr, {0, 0, size.width, size.height}, false, {}, size);
+}
+
 }  // namespace kite

@@ -18,9 +18,12 @@ class SpriteFrame : public RefCounted {
                                Size originalSize);
     // The whole texture as one frame.
     static SpriteFrame* createWhole(std::string name, Texture* texture);
+    // A frame of that size with no texture, for a picture that is missing or damaged.
+    static SpriteFrame* createPlaceholder(std::string name, Size size);
 
     const std::string& name() const { return name_; }
     Texture* texture() const { return texture_.get(); }
+    bool isPlaceholder() const { return !texture_; }
     const Rect& rect() const { return rect_; }
     bool rotated() const { return rotated_; }
     Vec2 offset() const { return offset_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/FrameStore.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/QuadBuilder.h"
@@ -43,14 +44,18 @@ bool Sprite::initWithFrame(SpriteFrame* frame) {
     return true;
 }
 
+// A missing or damaged picture still takes its place, so a button made of it can be pressed.
 bool Sprite::initWithFrameName(const std::string& frameName) {
-    return initWithFrame(Director::shared().frames().frame(frameName));
+    FrameStore& frames = Director::shared().frames();
+    SpriteFrame* frame = frames.frame(frameName);
+    return initWithFrame(frame ? frame : frames.placeholder(frameName));
 }
 
 bool Sprite::initWithFile(const std::string& imageName) {
-    Texture* texture = Director::shared().textures().addImage(imageName);
-    if (!texture) return false;
-    return initWithFrame(SpriteFrame::createWhole(imageName, texture));
+    Director& d = Director::shared();
+    Texture* texture = d.textures().addImage(imageName);
+    return initWithFrame(texture ? SpriteFrame::createWhole(imageName, texture)
+                                 : d.frames().placeholder(imageName));
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
@@ -63,9 +68,44 @@ const std::string& Sprite::resourceName() const {
     return frame_ ? frame_->name() : none;
 }
 
+namespace {
+
+// A placeholder is a plain box: a dim fill inside a light edge, tinted like the picture would be.
+constexpr Rgba kPlaceholderFill{96, 96, 112, 200};
+constexpr Rgba kPlaceholderEdge{232, 232, 240, 255};
+constexpr float kPlaceholderEdgeWidth = 2;
+
+Rgba times(Rgba a, Rgba b) {
+    auto mix = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+void drawPlaceholder(DrawContext& ctx, const Affine& world, Size size, Rgba tint) {
+    const float w = size.width, h = size.height, e = kPlaceholderEdgeWidth;
+    Vertex quads[6 * 5];
+    int n = 0;
+    const Rgba edge = times(kPlaceholderEdge, tint);
+    if (w > 2 * e && h > 2 * e) {
+        buildQuad(quads + 6 * n++, world, {e, e, w - 2 * e, h - 2 * e}, 0, 0, 1, 1,
+                  times(kPlaceholderFill, tint));
+        for (const Rect& r :
+             {Rect{0, 0, w, e}, Rect{0, h - e, w, e}, Rect{0, e, e, h - 2 * e}, Rect{w - e, e, e, h - 2 * e}})
+            buildQuad(quads + 6 * n++, world, r, 0, 0, 1, 1, edge);
+    } else {
+        buildQuad(quads + 6 * n++, world, {0, 0, w, h}, 0, 0, 1, 1, edge);
+    }
+    ctx.renderer.drawTriangles(nullptr, quads, 6 * n);
+}
+
+}  // namespace
+
 void Sprite::draw(DrawContext& ctx, const Affine& world) {
     if (!frame_) return;
     const Rgba tint = tintOf(*this, ctx);
+    if (frame_->isPlaceholder()) {
+        drawPlaceholder(ctx, world, frame_->originalSize(), tint);
+        return;
+    }
     // Upright at its own size every piece maps texel for texel as the whole would; turned or
     // scaled, the whole frame is one quad.
     const auto& pieces = frame_->pieces();

@@ -10,7 +10,8 @@ namespace kite {
 class Sprite : public Node {
   public:
     static Sprite* create();
-    // nullptr (and one log line naming it) when the frame or file is missing.
+    // A frame or image file that is missing or damaged is logged once and shown as a plain box of
+    // its size (from the pack's manifest): the sprite is made all the same.
     static Sprite* createWithFrameName(const std::string& frameName);
     static Sprite* createWithFile(const std::string& imageName);
     static Sprite* createWithFrame(SpriteFrame* frame);

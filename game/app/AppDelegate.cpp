@@ -10,6 +10,7 @@ bool AppDelegate::onLaunch() {
     kite::MainThreadQueue::shared().setMainThread(std::this_thread::get_id());
     d.setDesignResolution({1067, 640});  // shown whole, letterboxed where the aspect differs
     d.files().setSearchPaths({"hd"});
+    if (!d.frames().openPack()) return false;  // not the game's pack: nothing would show
     QM_App::share();
     d.start(QM_Menu::scene());
     return true;

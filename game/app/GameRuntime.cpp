@@ -1,5 +1,6 @@
 #include "game/app/GameRuntime.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -20,6 +21,18 @@ kite::Director& director() {
     return kite::Director::shared();
 }
 
+// Set while the first start runs and from then on: the store and the content stay what the game
+// started with. Asked from the Java side's other threads too.
+std::atomic<bool> started{false};
+
+// Why a folder for the content root or the saves cannot be taken now, or empty. A NUL byte would
+// cut the path short wherever it is handed on as a C string.
+std::string refusal(const std::string& folder) {
+    if (started) return "the game has started";
+    if (folder.find('\0') != std::string::npos) return "it holds a NUL byte";
+    return {};
+}
+
 void post(const char* name) {
     if (kite::MainThreadQueue::shared().isMainThread())
         director().notifications().post(name);
@@ -30,10 +43,18 @@ void post(const char* name) {
 }  // namespace
 
 void setContentRoot(const std::string& root) {
+    if (const std::string why = refusal(root); !why.empty()) {
+        kite::log("content root refused, %s: \"%s\"", why.c_str(), root.c_str());
+        return;
+    }
     director().files().setRoot(root);
 }
 
 bool setSaveDirectory(const std::string& directory) {
+    if (const std::string why = refusal(directory); !why.empty()) {
+        kite::log("save directory refused, %s: \"%s\"", why.c_str(), directory.c_str());
+        return false;
+    }
     // A relative folder would follow whatever the process's current directory happens to be.
     if (!std::filesystem::path(directory).is_absolute()) {
         kite::log("save directory refused, not an absolute path: \"%s\"", directory.c_str());
@@ -62,7 +83,9 @@ void rendererInit(int width, int height) {
     }
     d.setWindowPixels({static_cast<float>(width), static_cast<float>(height)});
     static AppDelegate* app = new AppDelegate();  // lives for the whole process
-    app->run();
+    started = true;
+    // A refused start (a pack that is not the game's) leaves the folders open to be mended.
+    started = app->run();
 }
 
 void surfaceChanged(int width, int height) {

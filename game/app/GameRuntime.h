@@ -5,9 +5,10 @@
 namespace game_runtime {
 
 // Where content (the folder holding "hd") and saves live; call before the first rendererInit.
+// Once the game has started, or for a folder holding a NUL byte, both are refused (logged).
 void setContentRoot(const std::string& root);
 // Opens the save store in the directory (file "wyrmwing.db"); false if no store can be made or
-// the directory is empty or relative (logged).
+// the directory is empty or relative, or refused as above (logged).
 bool setSaveDirectory(const std::string& directory);
 
 // The renderer has (re)made its surface. The calling thread becomes the main thread (a recreated

@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/PackManifest.h"
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -55,6 +57,14 @@ void printLine(const std::string& line) {
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "wyrmwing: %s\n", message.c_str());
     return status;
+}
+
+// A pack whose manifest lists files it holds none of is some other folder.
+std::string packRefusal(const std::string& root) {
+    kite::ContentFiles pack;
+    pack.setRoot(root);
+    pack.setSearchPaths({"hd"});
+    return kite::PackManifest::read(pack).refusal(pack);
 }
 
 bool hasPack(const fs::path& root) {
@@ -235,6 +245,8 @@ int main(int argc, char** argv) {
         return fail(2, o.content.empty() ? "no content pack in " + contentRoot + " (" + why +
                                                "): build the 'content' target"
                                          : "--content " + o.content + ": " + why);
+    if (const std::string why = packRefusal(contentRoot); !why.empty())
+        return fail(2, "content pack refused: " + why);
     // Checked before anything is made on disk: a run that cannot show itself leaves nothing behind.
     if (!o.headless) {
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/assets/ContentFiles.h"
 #include "engine/assets/FrameStore.h"
+#include "engine/assets/PackManifest.h"
 #include "engine/assets/TextureStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
@@ -109,6 +111,32 @@ TEST_F(ContentPack, EveryAtlasLoadsWithEachFrameAtItsListedSize) {
         listed += atlas.frames.size();
     }
     EXPECT_EQ(frames_.count(), listed) << "the sheets hold frames the manifest does not list";
+}
+
+// The pack carries its manifest: every picture's size, for a placeholder where one is damaged, and
+// every file it holds.
+TEST_F(ContentPack, ItsOwnManifestSizesEveryPictureAndListsEveryFile) {
+    const kite::PackManifest pack = kite::PackManifest::read(files_);
+    ASSERT_EQ(pack.state(), kite::PackManifest::State::Read) << pack.fault();
+    size_t pictures = 0;
+    auto expectSize = [&](const std::string& name, int width, int height) {
+        EXPECT_EQ(pack.pictureSize(name), kite::Size(width, height)) << name;
+        ++pictures;
+    };
+    for (const auto& atlas : manifest().atlases)
+        for (const auto& f : atlas.frames) expectSize(f.name, f.width, f.height);
+    for (const auto& image : manifest().images) expectSize(image.name, image.width, image.height);
+    for (const auto& d : manifest().digits) expectSize(d.name, d.cellWidth * 10, d.height);
+    EXPECT_GT(pictures, 100u);
+
+    std::set<std::string> held;
+    const fs::path hd = fs::path(WYRMWING_CONTENT_ROOT) / "hd";
+    for (const auto& e : fs::recursive_directory_iterator(hd))
+        if (e.is_regular_file() && e.path().filename() != kite::PackManifest::kFileName)
+            held.insert(fs::relative(e.path(), hd).generic_string());
+    EXPECT_EQ(std::set<std::string>(pack.files().begin(), pack.files().end()), held);
+    EXPECT_EQ(pack.files().size(), held.size()) << "a file is listed twice";
+    EXPECT_TRUE(frames_.openPack());
 }
 
 TEST_F(ContentPack, EveryImageHasItsListedSize) {
@@ -271,8 +299,8 @@ TEST_F(Generator, DrawsTheSameBytesEveryTime) {
     std::map<std::string, std::string> one = readTree(dir_ / "one"), two = readTree(dir_ / "two");
     std::vector<std::string> names;
     for (const auto& [name, bytes] : one) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"a.plist", "a.png", "num.png", "sky.jpg", "sound/ping.wav",
-                                               "sound/tune.wav"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.plist", "a.png", "manifest.json", "num.png", "sky.jpg",
+                                               "sound/ping.wav", "sound/tune.wav"}));
     for (const auto& [name, bytes] : one)
         EXPECT_TRUE(two.count(name) && two[name] == bytes) << name << " differs between runs";
 }

@@ -45,12 +45,41 @@ TEST_F(HelpersTest, DigitLabelsUseTenthsOfTheStrip) {
     }
 }
 
-TEST_F(HelpersTest, AMissingPictureGivesNothingAndNoCrash) {
-    EXPECT_EQ(app_()->addImage(scene, "no_such_frame.png", {0, 0}, {0, 0}, 0, 1, false), nullptr);
+// A picture the loaded sheets lack still takes its place, at the size the pack's manifest gives it
+// (a fixed one for a name it does not list), said once; a button made of it is pressed as any other.
+TEST_F(HelpersTest, AMissingPictureIsAPlaceholderOfItsSizeAndItsButtonPresses) {
+    const struct {
+        const char* name;
+        kite::Size size;
+    } cases[] = {
+        {"pause0.png", {240, 60}},  // listed, in a sheet only the battle loads
+        {"no_such_frame.png", kite::FrameStore::kPlaceholderSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kite::Sprite* s = nullptr;
+        for (int ask = 0; ask < 3; ++ask) s = app_()->addImage(scene, c.name, {0, 0}, {0, 0}, 0, 1, false);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->parent(), scene);
+        EXPECT_TRUE(s->displayFrame()->isPlaceholder());
+        EXPECT_EQ(s->contentSize(), c.size);
+        EXPECT_EQ(s->resourceName(), c.name);
+        EXPECT_EQ(h.log.count(std::string("frame missing: ") + c.name), 1u);
+    }
+
+    int presses = 0;
+    kite::Menu* menu = buttons::make(buttons::kFrame, {.name = "pause0.png",
+                                                       .parent = scene,
+                                                       .position = {500, 300},
+                                                       .anchor = {0, 0},
+                                                       .callback = [&](kite::Node*) { ++presses; },
+                                                       .visible = true,
+                                                       .tag = 42});
+    ASSERT_NE(menu, nullptr);
+    h.tap(menu->convertToWorld({120, 30}));
+    EXPECT_EQ(presses, 1);
+    // A digit label needs its strip's texels: without them there is none.
     EXPECT_EQ(app_()->addNum(scene, 7, "no_such_digits.png", {0, 0}, {0, 0}, 0, 1), nullptr);
-    EXPECT_EQ(buttons::make(buttons::kFrame, {.name = "no_such_button.png", .parent = scene}), nullptr);
-    EXPECT_TRUE(scene->children().empty());
-    EXPECT_TRUE(h.log.contains("no_such_frame.png"));
 }
 
 TEST_F(HelpersTest, ImagesAreAnchoredFlippedAndScaled) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/assets/ContentFiles.h"
 #include "engine/base/RefCounted.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
@@ -123,6 +124,10 @@ JNIEXPORT jstring JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_runningScreen(JNIEn
 
 JNIEXPORT jint JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_pendingMainThreadWork(JNIEnv*, jclass) {
     return static_cast<jint>(kite::MainThreadQueue::shared().pending());
+}
+
+JNIEXPORT jstring JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_contentRoot(JNIEnv* env, jclass) {
+    return env->NewStringUTF(kite::Director::shared().files().root().c_str());
 }
 
 JNIEXPORT jboolean JNICALL Java_com_wyrmwing_jvmtest_JvmProbe_callDoPay(JNIEnv*, jclass, jint pack) {

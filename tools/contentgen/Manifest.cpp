@@ -246,6 +246,30 @@ std::optional<Manifest> parseManifest(const std::string& text, std::string& erro
     return m;
 }
 
+std::string packManifest(const Manifest& m) {
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    nlohmann::ordered_json pictures = nlohmann::ordered_json::object();
+    auto picture = [&pictures](const std::string& name, int width, int height) {
+        pictures[name] = {{"width", width}, {"height", height}};
+    };
+    for (const Atlas& a : m.atlases) {
+        files.push_back(a.plist);
+        files.push_back(a.texture);
+        for (const Picture& f : a.frames) picture(f.name, f.width, f.height);
+    }
+    for (const Picture& p : m.images) {
+        files.push_back(p.name);
+        picture(p.name, p.width, p.height);
+    }
+    for (const DigitStrip& d : m.digits) {
+        files.push_back(d.name);
+        picture(d.name, d.cellWidth * 10, d.height);
+    }
+    for (const Sound& s : m.sounds) files.push_back(s.name);
+    const nlohmann::ordered_json doc = {{"version", 1}, {"files", files}, {"pictures", pictures}};
+    return doc.dump(1) + "\n";
+}
+
 std::optional<Manifest> loadManifest(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

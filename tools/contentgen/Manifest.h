@@ -83,6 +83,11 @@ struct Manifest {
     std::vector<std::string> allNames() const;
 };
 
+// The pack's own manifest, in the engine's format: every file the pack holds and the size of every
+// picture (frames, images and digit strips), so a game can show a placeholder of the right size
+// for a picture that is missing or damaged.
+std::string packManifest(const Manifest& manifest);
+
 // Reads and checks a manifest (unique names, positive sizes, known sound kinds). On failure returns
 // nothing and sets error to what is wrong, naming the entry.
 std::optional<Manifest> loadManifest(const std::string& path, std::string& error);

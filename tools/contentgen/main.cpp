@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/PackManifest.h"
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/CaptionFaces.h"
 #include "tools/contentgen/Manifest.h"
@@ -137,6 +138,7 @@ bool run(const std::string& manifestPath, const fs::path& out) {
         std::vector<int16_t> pcm = s.music ? synthMusic(s.tune) : synthEffect(s.effect, nameSeed(s.name));
         if (!writeFile(out / s.name, wavFile(pcm))) return false;
     }
+    if (!writeFile(out / kite::PackManifest::kFileName, packManifest(*manifest))) return false;
     std::printf("contentgen: %zu atlases, %zu images, %zu digit strips, %zu sounds\n",
                 manifest->atlases.size(), manifest->images.size(), manifest->digits.size(),
                 manifest->sounds.size());

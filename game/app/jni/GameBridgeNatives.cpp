@@ -3,8 +3,10 @@
 // this table fails to load with the mismatch named, instead of failing at its first call.
 #include <jni.h>
 
+#include <atomic>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -21,6 +23,17 @@ constexpr const char* kBridgeClass = "com/wyrmwing/GameBridge";
 // Made by JNI_OnLoad and kept for the whole process: the log sink may still run while statics
 // are destroyed at exit.
 JniJavaSide* java = nullptr;
+
+// The thread the Java side runs the game on: the one that last made the surface or came back from
+// the background. A touch, key, frame or lifecycle call from any other thread would race the frame
+// that walks the scene, so it is refused; payment answers are handed over to this thread instead.
+std::atomic<std::thread::id> gameThread;
+
+bool onGameThread(const char* native) {
+    if (std::this_thread::get_id() == gameThread.load()) return true;
+    kite::log("GameBridge.%s refused: called on a thread other than the game's", native);
+    return false;
+}
 
 void JNICALL setContentRoot(JNIEnv* env, jclass, jstring root) {
     if (!root) {
@@ -42,6 +55,7 @@ jboolean JNICALL setSaveDirectory(JNIEnv* env, jclass, jstring directory) {
 kite::GlesRenderer* gles = nullptr;  // kept for the whole process, as the Java side is
 
 void JNICALL rendererInit(JNIEnv*, jclass, jint width, jint height) {
+    gameThread = std::this_thread::get_id();
     // Without a current context (a plain JVM) the runtime falls back to drawing nothing.
     if (!gles && !game_runtime::isLaunched()) {
         gles = kite::GlesRenderer::create({}).release();
@@ -53,7 +67,7 @@ void JNICALL rendererInit(JNIEnv*, jclass, jint width, jint height) {
     game_runtime::rendererInit(width, height);
 }
 void JNICALL surfaceChanged(JNIEnv*, jclass, jint width, jint height) {
-    game_runtime::surfaceChanged(width, height);
+    if (onGameThread("nativeSurfaceChanged")) game_runtime::surfaceChanged(width, height);
 }
 void JNICALL paySucceeded(JNIEnv*, jclass) {
     game_runtime::paymentSucceeded();
@@ -62,27 +76,28 @@ void JNICALL payFailed(JNIEnv*, jclass) {
     game_runtime::paymentFailed();
 }
 void JNICALL frame(JNIEnv*, jclass, jdouble seconds) {
-    game_runtime::frame(seconds);
+    if (onGameThread("nativeFrame")) game_runtime::frame(seconds);
 }
 void JNICALL touchDown(JNIEnv*, jclass, jfloat x, jfloat y) {
-    game_runtime::touchDown(x, y);
+    if (onGameThread("nativeTouchDown")) game_runtime::touchDown(x, y);
 }
 void JNICALL touchMove(JNIEnv*, jclass, jfloat x, jfloat y) {
-    game_runtime::touchMove(x, y);
+    if (onGameThread("nativeTouchMove")) game_runtime::touchMove(x, y);
 }
 void JNICALL touchUp(JNIEnv*, jclass, jfloat x, jfloat y) {
-    game_runtime::touchUp(x, y);
+    if (onGameThread("nativeTouchUp")) game_runtime::touchUp(x, y);
 }
 void JNICALL keyBack(JNIEnv*, jclass) {
-    game_runtime::keyBack();
+    if (onGameThread("nativeKeyBack")) game_runtime::keyBack();
 }
 void JNICALL keyMenu(JNIEnv*, jclass) {
-    game_runtime::keyMenu();
+    if (onGameThread("nativeKeyMenu")) game_runtime::keyMenu();
 }
 void JNICALL pause(JNIEnv*, jclass) {
-    game_runtime::pause();
+    if (onGameThread("nativePause")) game_runtime::pause();
 }
 void JNICALL resume(JNIEnv*, jclass) {
+    gameThread = std::this_thread::get_id();
     game_runtime::resume();
 }
 

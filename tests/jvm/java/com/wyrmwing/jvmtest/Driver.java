@@ -31,6 +31,9 @@ public final class Driver {
 
     private record Thrower(String method, Runnable install, BooleanSupplier call) {}
 
+    /** A call the game takes only on its own thread. */
+    private record GameThreadCall(String entry, Runnable call) {}
+
     /** Where a payment answer comes from once the surface lives on a new GL thread. */
     private enum Payer { OLD_GL_THREAD, FRESH_THREAD, NEW_GL_THREAD }
 
@@ -82,6 +85,8 @@ public final class Driver {
 
         paymentAnswersFollowTheNewGlThread();
         theShopsPaymentGoesOutThroughDoPayAndTheGoldIsSaved();
+        callsFromAnotherThreadAreRefused();
+        foldersGivenAfterTheStartAreRefused(content, scratch);
     }
 
     private void launches(String content, Path scratch) {
@@ -108,6 +113,31 @@ public final class Driver {
         String unusable = blocked.resolve("\uD83D\uDC09").toString();
         check(!GameBridge.nativeSetSaveDirectory(unusable), "a save directory inside a file was accepted");
         checkEqual(1, count("no save store at " + unusable + "/wyrmwing.db"), "log lines naming the unusable folder");
+
+        // A NUL byte would cut the path short where it is handed on: the store would open elsewhere.
+        String cut = scratch.resolve("cut").toString();
+        check(!GameBridge.nativeSetSaveDirectory(cut + "\u0000/saves"), "a save directory holding a NUL was accepted");
+        checkEqual(1, count("save directory refused, it holds a NUL byte: \"" + cut + "\""),
+                "lines for the save directory holding a NUL");
+        GameBridge.nativeSetContentRoot(content + "\u0000/elsewhere");
+        checkEqual(1, count("content root refused, it holds a NUL byte: \"" + content + "\""),
+                "lines for the content root holding a NUL");
+        check(!Files.exists(Path.of(cut)), "a save directory holding a NUL made a store at " + cut);
+
+        // A folder holding none of the pack's files is not the game's pack: the start is refused, and
+        // the right folder can still be given.
+        Path strange = scratch.resolve("strange");
+        try {
+            Files.createDirectories(strange.resolve("hd"));
+            Files.copy(Path.of(content, "hd", "manifest.json"), strange.resolve("hd/manifest.json"));
+        } catch (java.io.IOException e) {
+            throw new Checks.Failure("cannot make the strange pack: " + e);
+        }
+        GameBridge.nativeSetContentRoot(strange.toString());
+        GameBridge.nativeRendererInit(1280, 720);
+        check(!JvmProbe.launched(), "the game started on a folder holding none of the pack's files");
+        checkEqual(1, count("content pack refused: " + strange.resolve("hd") + " holds none of the"),
+                "lines refusing the strange pack");
 
         Path saves = scratch.resolve(name);
         GameBridge.nativeSetContentRoot(content);
@@ -312,6 +342,74 @@ public final class Driver {
         checkEqual(gold + 23000, JvmProbe.savedInt("info_total_gold"), "gold in the store after closing the shop");
         GameBridge.paymentService = packs::add;
         passed("a pack of the gold shop went out through GameBridge.doPay and its gold reached the store");
+    }
+
+    /**
+     * A touch, key, frame or lifecycle call from a thread other than the game's would race the frame
+     * that walks the scene: each is refused with one line, and changes nothing.
+     */
+    private void callsFromAnotherThreadAreRefused() throws InterruptedException {
+        check(JvmProbe.openGoldShop(), "the gold shop could not be opened");
+        float[] close = JvmProbe.goldShopButton(100);
+        check(close != null, "the gold shop has no close button");
+        // A payment answer from another thread waits for a frame of the game's own thread.
+        int failed = JvmProbe.heardCount("Fuc1");
+        Checks.onOtherThread(GameBridge::nativePayFailed);
+        int backs = count("Android- KeyBackClicked!");
+        int menus = count("Android- keyMenuClicked!");
+        int quits = exits.get();
+
+        List<GameThreadCall> calls = List.of(
+                new GameThreadCall("nativeTouchDown", () -> GameBridge.nativeTouchDown(close[0], close[1])),
+                new GameThreadCall("nativeTouchMove", () -> GameBridge.nativeTouchMove(close[0], close[1])),
+                new GameThreadCall("nativeTouchUp", () -> GameBridge.nativeTouchUp(close[0], close[1])),
+                new GameThreadCall("nativeKeyBack", GameBridge::nativeKeyBack),
+                new GameThreadCall("nativeKeyMenu", GameBridge::nativeKeyMenu),
+                new GameThreadCall("nativeFrame", () -> GameBridge.nativeFrame(Checks.FRAME)),
+                new GameThreadCall("nativeSurfaceChanged", () -> GameBridge.nativeSurfaceChanged(640, 480)),
+                new GameThreadCall("nativePause", GameBridge::nativePause));
+        for (GameThreadCall c : calls) {
+            Checks.onOtherThread(c.call());
+            checkEqual(1, count("GameBridge." + c.entry() + " refused: called on a thread other than the game's"),
+                    "lines refusing " + c.entry() + " from another thread");
+        }
+        check(JvmProbe.goldShopButton(203) != null, "a tap from another thread closed the gold shop");
+        float[] after = JvmProbe.goldShopButton(100);
+        check(after[0] == close[0] && after[1] == close[1], "a surface size from another thread moved the letterbox");
+        checkEqual(backs, count("Android- KeyBackClicked!"), "Back keys heard from another thread");
+        checkEqual(menus, count("Android- keyMenuClicked!"), "Menu keys heard from another thread");
+        checkEqual(quits, exits.get(), "GameBridge.keyExit calls after Back from another thread");
+        check(JvmProbe.onMainThread(), "a pause from another thread took the main thread away");
+        checkEqual(failed, JvmProbe.heardCount("Fuc1"), "Fuc1 heard after a frame from another thread");
+
+        // The same calls on the game's own thread still do what they did.
+        GameBridge.nativeFrame(Checks.FRAME);
+        checkEqual(failed + 1, JvmProbe.heardCount("Fuc1"), "Fuc1 heard at the game thread's frame");
+        GameBridge.nativeTouchDown(close[0], close[1]);
+        GameBridge.nativeTouchUp(close[0], close[1]);
+        Checks.frames(3);
+        check(JvmProbe.goldShopButton(203) == null, "the gold shop is still open after its close button");
+        check("QM_Menu".equals(JvmProbe.runningScreen()), "the running screen is " + JvmProbe.runningScreen());
+        passed("touches, keys, frames and lifecycle calls from another thread were refused");
+    }
+
+    /** The store and the content stay what the game started with. */
+    private void foldersGivenAfterTheStartAreRefused(String content, Path scratch) {
+        int gold = JvmProbe.savedInt("info_total_gold");
+        Path other = scratch.resolve("other saves");
+        check(!GameBridge.nativeSetSaveDirectory(other.toString()), "a save directory after the start was accepted");
+        checkEqual(1, count("save directory refused, the game has started: \"" + other + "\""),
+                "lines refusing the save directory after the start");
+        check(!Files.exists(other), "a save directory given after the start was made: " + other);
+        checkEqual(gold, JvmProbe.savedInt("info_total_gold"), "gold in the store after another save directory");
+
+        String root = scratch.toString();
+        GameBridge.nativeSetContentRoot(root);
+        checkEqual(1, count("content root refused, the game has started: \"" + root + "\""),
+                "lines refusing the content root after the start");
+        check(content.equals(JvmProbe.contentRoot()), "the content root after the start is " + JvmProbe.contentRoot());
+        Checks.frames(3);
+        passed("a save directory and a content root given after the start were refused");
     }
 
     private static <T> T onThread(ExecutorService thread, Callable<T> work) throws InterruptedException {

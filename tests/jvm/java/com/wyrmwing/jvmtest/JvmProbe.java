@@ -21,6 +21,9 @@ final class JvmProbe {
 
     static native int pendingMainThreadWork();
 
+    /** The folder the game looks for its content in. */
+    static native String contentRoot();
+
     /** The game's own Java-side calls, as the shop and the screens make them. True: the method was found. */
     static native boolean callDoPay(int pack);
 

@@ -143,14 +143,19 @@ public final class GameBridge {
         if (s != null) s.setEffectsVolume(volume);
     }
 
-    // The game. Call these on the GL thread, except the two payment answers, which any thread may give.
+    // The game. Call these on the GL thread, except the two payment answers, which any thread may give:
+    // the game refuses (and logs) a call from another thread.
 
-    /** The folder that holds the content pack's "hd" folder; before the first nativeRendererInit. */
+    /**
+     * The folder that holds the content pack's "hd" folder; before the first nativeRendererInit.
+     * Later, or holding a NUL character, it is refused.
+     */
     public static native void nativeSetContentRoot(String folder);
 
     /**
      * Opens the saved progress in the folder, an absolute path; before the first nativeRendererInit.
-     * False: no saves (an empty or relative folder is refused).
+     * False: no saves (an empty or relative folder is refused, and so is any after the start or one
+     * holding a NUL character).
      */
     public static native boolean nativeSetSaveDirectory(String folder);
 
