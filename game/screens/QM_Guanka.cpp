@@ -141,7 +141,7 @@ void QM_Guanka::gkPress_back(kite::Node*) {
 }
 
 void QM_Guanka::gkPress_game(kite::Node*) {
-    flow::follow(flow::Trigger::gkPress_game);
+    enterBattle(*QM_App::share(), BattleWay::levelMap);
 }
 
 void QM_Guanka::gkBack(kite::Node*) {
