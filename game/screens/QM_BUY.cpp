@@ -1,5 +1,6 @@
 #include "game/screens/QM_BUY.h"
 
+#include <array>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -15,22 +16,17 @@
 
 namespace {
 
-// The offer's words around its price, by the goods.
-const char* offerFormat(BuyGoods goods) {
-    switch (goods) {
-        case BuyGoods::lifeSlot:
-            return "购买生命上限＋1\n%d金币";
-        case BuyGoods::bomb:
-            return "购买全屏炸弹\n%d金币";
-    }
-    return "%d";
-}
+// The offer's words around its price, by the goods (BuyGoods order).
+constexpr std::array<const char*, 2> OFFER_FORMATS{
+    "购买生命上限＋1\n%d金币",
+    "购买全屏炸弹\n%d金币",
+};
 
 }  // namespace
 
 std::string QM_BUY::offerText(const BuyOffer& offer) {
     char text[64];
-    std::snprintf(text, sizeof text, offerFormat(offer.goods), offer.price);
+    std::snprintf(text, sizeof text, OFFER_FORMATS[static_cast<std::size_t>(offer.goods)], offer.price);
     return text;
 }
 
