@@ -1,5 +1,7 @@
 #include "game/app/ScreenFlow.h"
 
+#include <string_view>
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/battle/QM_Game.h"
@@ -48,15 +50,32 @@ kite::Scene* makeScene(Screen s) {
             return QM_Result::scene();
         case Screen::Cj:
             return QM_Cj::scene();
-        default:
-            break;
     }
-    kite::log("screen %s is not in this build", nameOf(s));
     return nullptr;
 }
 
+std::optional<Screen> runningScreen() {
+    const kite::Scene* scene = kite::Director::shared().runningScene();
+    if (!scene || scene->children().empty()) return std::nullopt;
+    const std::string_view running = scene->children().front()->typeName();
+    for (Screen s : {Screen::Menu, Screen::MeiZi, Screen::Dragon, Screen::Guanka, Screen::Game,
+                     Screen::Result, Screen::Cj})
+        if (running == nameOf(s)) return s;
+    return std::nullopt;
+}
+
+bool mayFollow(Trigger t) {
+    const Edge& edge = edgeOf(t);
+    const std::optional<Screen> here = runningScreen();
+    if (here == edge.from) return true;
+    kite::log("flow: the way from %s to %s is not taken from %s", nameOf(edge.from), nameOf(edge.to),
+              here ? nameOf(*here) : "no screen");
+    return false;
+}
+
 bool follow(Trigger t) {
-    kite::Scene* next = makeScene(targetOf(t));
+    if (!mayFollow(t)) return false;
+    kite::Scene* next = makeScene(edgeOf(t).to);
     if (!next) return false;
     kite::Director::shared().replace(next, kCrossFade);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <optional>
 
 namespace kite {
 class Scene;
@@ -52,19 +54,33 @@ constexpr std::array<Edge, 14> SCREEN_FLOW{{
     {Trigger::resultBack, Screen::Result, Screen::Menu},
 }};
 
-constexpr Screen targetOf(Trigger t) {
-    for (const Edge& e : SCREEN_FLOW)
-        if (e.trigger == t) return e.to;
-    return Screen::Menu;
+namespace checks {
+constexpr bool everyTriggerHasItsEdge() {
+    for (std::size_t i = 0; i < SCREEN_FLOW.size(); ++i)
+        if (static_cast<std::size_t>(SCREEN_FLOW[i].trigger) != i) return false;
+    return true;
+}
+}  // namespace checks
+static_assert(checks::everyTriggerHasItsEdge(), "SCREEN_FLOW lists one edge per trigger, in trigger order");
+
+constexpr const Edge& edgeOf(Trigger t) {
+    return SCREEN_FLOW[static_cast<std::size_t>(t)];
 }
 
 const char* nameOf(Screen s);
 
-// A new scene of the screen; nullptr (with a log line) for a screen this build does not have yet.
+// A new scene of the screen.
 kite::Scene* makeScene(Screen s);
 
-// Replaces the running scene with the trigger's target, cross-fading for half a second.
-// Returns false when the target cannot be made (nothing changes).
+// The flow's screen whose scene is running; nothing before the first scene.
+std::optional<Screen> runningScreen();
+
+// True when the trigger's edge leaves the running screen. An edge taken from another screen (one on
+// its way out, a stray call) is refused, with a log line.
+bool mayFollow(Trigger t);
+
+// Replaces the running scene with the trigger's target, cross-fading for half a second. False, and
+// nothing changes, when the edge is refused or its target cannot be made.
 bool follow(Trigger t);
 
 }  // namespace flow

@@ -1,16 +1,34 @@
 #include "game/screens/QM_BUY.h"
 
-#include <cassert>
+#include <array>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "game/screens/QM_TS.h"
 #include "game/state/QM_App.h"
-#include "game/state/SavedFields.h"
+#include "game/state/Wallet.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
+#include "game/ui/Refuse.h"
+
+namespace {
+
+// The offer's words around its price, by the goods (BuyGoods order).
+constexpr std::array<const char*, 2> OFFER_FORMATS{
+    "购买生命上限＋1\n%d金币",
+    "购买全屏炸弹\n%d金币",
+};
+
+}  // namespace
+
+std::string QM_BUY::offerText(const BuyOffer& offer) {
+    char text[64];
+    std::snprintf(text, sizeof text, OFFER_FORMATS[static_cast<std::size_t>(offer.goods)], offer.price);
+    return text;
+}
 
 QM_BUY* QM_BUY::createNode(int kind, std::function<void()> onDismissed) {
     QM_BUY* dialog = screen::create<QM_BUY>(kind);
@@ -19,8 +37,7 @@ QM_BUY* QM_BUY::createNode(int kind, std::function<void()> onDismissed) {
 }
 
 bool QM_BUY::initRes(int offer) {
-    assert(offer >= 0 && offer < static_cast<int>(BUY_OFFERS.size()));
-    if (!initLayer()) return false;
+    if (refuseIndex(offer, BUY_OFFERS.size(), "QM_BUY::initRes") || !initLayer()) return false;
     kind = offer;
     setKeypadEnabled(true);
     setTouchEnabled(true, kPriority, true);
@@ -41,8 +58,8 @@ bool QM_BUY::initRes(int offer) {
     };
     addButton("ts_buy1.png", {35, -168}, kCancelTag);
     addButton("ts_buy2.png", {235, -168}, kConfirmTag);
-    app->addString(this, BUY_OFFERS[kind].text, 30, {0, 0, 0}, {win.width / 2, base.y - 95}, {0.5f, 1}, 1,
-                   kTextTag);
+    app->addString(this, offerText(BUY_OFFERS[kind]).c_str(), 30, {0, 0, 0}, {win.width / 2, base.y - 95},
+                   {0.5f, 1}, 1, kTextTag);
     return true;
 }
 
@@ -64,22 +81,18 @@ void QM_BUY::onTouchCancelled(const kite::Touch&) {
     bsp_touch::cancelled(this, {kCancelTag, kConfirmTag});
 }
 
+// The opener delivers the goods while the payment's batch is open: the gold paid and the goods
+// commit together.
 void QM_BUY::gamePress(int offer) {
+    if (refuseIndex(offer, BUY_OFFERS.size(), "QM_BUY::gamePress")) return;
     QM_App* app = QM_App::share();
-    const int price = BUY_OFFERS[offer].price;
-    if (app->gold < price) {
-        makeTS();
-        return;
-    }
-    app->tw_playEffect("buy_item.wav");
-    // The opener delivers the goods while this batch is open: the gold paid and the goods commit
-    // together, so a kill between them cannot take the gold and leave nothing for it.
-    QM_App::SaveBatch batch;
-    app->gold -= price;
-    app->saveField(saved::Field::gold);
-    dismissed.drop();  // the purchase is reported, not dismissed
-    onExit();
-    kite::Director::shared().notifications().post(note::kAddBuyUI);
+    const bool bought = wallet::spend(*app, wallet::Currency::gold, BUY_OFFERS[offer].price, [this, app] {
+        app->tw_playEffect("buy_item.wav");
+        dismissed.drop();  // the purchase is reported, not dismissed
+        onExit();
+        kite::Director::shared().notifications().post(note::kAddBuyUI);
+    });
+    if (!bought) makeTS();
 }
 
 void QM_BUY::closeLayer() {

@@ -1,8 +1,9 @@
 #pragma once
-#include <array>
 #include <functional>
+#include <string>
 
 #include "game/screens/DismissHook.h"
+#include "game/state/Economy.h"
 #include "game/ui/QM_Screen.h"
 
 // The purchase dialog: one more life slot or one full-screen bomb, paid with gold. A purchase takes
@@ -15,7 +16,10 @@ class QM_BUY : public QM_ScreenOf<QM_BUY> {
     // kind 0–2: the life slots 3–5; 3: a bomb. onDismissed runs once if the dialog goes without a
     // purchase (cancel, or removed while open).
     static QM_BUY* createNode(int kind, std::function<void()> onDismissed = {});
+    // Kinds outside BUY_OFFERS are refused (logged): the dialog is not made.
     virtual bool initRes(int kind);
+    // What the dialog says of an offer: the goods and the price.
+    static std::string offerText(const BuyOffer& offer);
 
     void gamePress(int kind);
     void closeLayer();
@@ -41,16 +45,3 @@ class QM_BUY : public QM_ScreenOf<QM_BUY> {
     QM_BUY() = default;
     DismissHook dismissed;
 };
-
-struct BuyOffer {
-    const char* text;
-    int price;  // gold
-};
-
-// The offers by kind: three life slots, then the bomb.
-constexpr std::array<BuyOffer, 4> BUY_OFFERS{{
-    {"购买生命上限＋1\n10000金币", 10000},
-    {"购买生命上限＋1\n10000金币", 10000},
-    {"购买生命上限＋1\n10000金币", 10000},
-    {"购买全屏炸弹\n2000金币", 2000},
-}};

@@ -1,6 +1,5 @@
 #include "game/screens/QM_Cj.h"
 
-#include <cassert>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -10,10 +9,11 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/ScreenFlow.h"
 #include "game/state/Achievements.h"
-#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/Refuse.h"
 
 using kite::Vec2;
 
@@ -118,16 +118,14 @@ void QM_Cj::updateGame(float) {
 }
 
 void QM_Cj::cjGetYes(kite::Node* sender) {
-    if (popupOpen) return;
-    assert(sender && "a claim button tells which row it is");
+    if (popupOpen || kite::refuseNull(sender, "QM_Cj::cjGetYes")) return;
     QM_App::share()->tw_playEffect("click.wav");
     claimIndex = sender->tag() - kClaimTag;
     openPanel("cj_jl3.png", 30, true);
 }
 
 void QM_Cj::cjInfo(kite::Node* sender) {
-    if (popupOpen) return;
-    assert(sender && "an info button tells which row it is");
+    if (popupOpen || kite::refuseNull(sender, "QM_Cj::cjInfo")) return;
     QM_App::share()->tw_playEffect("click.wav");
     claimIndex = sender->tag() - kInfoTag;
     openPanel("cj_jl6.png", 32, false);
@@ -135,7 +133,7 @@ void QM_Cj::cjInfo(kite::Node* sender) {
 
 // The panel of the row at claimIndex: its reward, with the confirm button only when it can be claimed.
 void QM_Cj::openPanel(const char* heading, float headingFromTop, bool claim) {
-    assert(claimIndex >= 0 && claimIndex < QM_App::kAchievements);
+    if (refuseIndex(claimIndex, CJ_JL_GOLD.size(), "QM_Cj::openPanel")) return;
     QM_App* app = QM_App::share();
     kite::log("cj_jl_index0 = %d", claimIndex);
     kite::Sprite* panel = app->addImage(popupLayer, "ts_bg.png", {winSize.width / 2, winSize.height / 2},
@@ -173,13 +171,10 @@ void QM_Cj::cjTsGet(kite::Node*) {
     QM_App* app = QM_App::share();
     app->tw_playEffect("firework.wav");
     closePanel();
-    app->achievementTaken[claimIndex] = true;
-    app->gold = credited(app->gold, CJ_JL_GOLD[claimIndex]);
-    {
-        QM_App::SaveBatch batch;
+    wallet::credit(*app, wallet::Currency::gold, CJ_JL_GOLD[claimIndex], [this, app] {
+        app->achievementTaken[claimIndex] = true;
         for (int i = 0; i < QM_App::kAchievements; ++i) app->saveField(saved::Field::achievementTaken, i);
-        app->saveField(saved::Field::gold);
-    }
+    });
     if (kite::Node* claimButton = listLayer->childByTag(kClaimTag + claimIndex))
         claimButton->setVisible(false);
     if (kite::Node* collected = listLayer->childByTag(kCollectedTag + claimIndex))

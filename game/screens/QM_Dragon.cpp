@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -11,11 +12,14 @@
 #include "game/app/ScreenFlow.h"
 #include "game/screens/QM_Gold.h"
 #include "game/screens/QM_TS.h"
+#include "game/state/Economy.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
+#include "game/ui/Refuse.h"
 
 using kite::Vec2;
 
@@ -121,22 +125,21 @@ void QM_Dragon::makePage(kite::Node* sender) {
     showPage();
 }
 
-// Buying does not choose the dragon: the card then offers the choose button.
+// Buying does not choose the dragon: the card then offers the choose button. Paid and owned commit
+// together: a dragon is never paid for without being owned.
 void QM_Dragon::dealBuy(kite::Node* sender) {
+    if (kite::refuseNull(sender, "QM_Dragon::dealBuy")) return;
     const int dragon = sender->tag() - kBuyTag;
+    if (refuseIndex(dragon, DRAGON_PRICE.size(), "QM_Dragon::dealBuy")) return;
     QM_App* app = QM_App::share();
-    if (app->diamonds < DRAGON_PRICE[dragon]) {
-        makeTs(1);
-        return;
-    }
-    app->tw_playEffect("buy_item.wav");
-    {
-        // Paid and owned commit together: a dragon is never paid for without being owned.
-        QM_App::SaveBatch batch;
-        app->diamonds -= DRAGON_PRICE[dragon];
-        app->saveField(saved::Field::diamonds);
+    const bool bought = wallet::spend(*app, wallet::Currency::diamonds, DRAGON_PRICE[dragon], [app, dragon] {
+        app->tw_playEffect("buy_item.wav");
         app->roleOpen[dragon] = true;
         app->saveField(saved::Field::roleOpen, dragon);
+    });
+    if (!bought) {
+        makeTs(1);
+        return;
     }
     showBalances();
     rebuildCards();

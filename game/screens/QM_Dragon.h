@@ -74,9 +74,6 @@ class QM_Dragon : public QM_ScreenOf<QM_Dragon> {
     kite::Size winSize;
 };
 
-// Diamonds for each dragon; the first comes with the game.
-constexpr std::array<int, 4> DRAGON_PRICE{0, 700, 800, 1000};
-
 // The special shot each dragon gives the heroine, as its card tells it.
 constexpr std::array<const char*, 4> DRAGON_SKILL{
     "技能：贯穿火球",

@@ -4,9 +4,10 @@
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
-#include "game/state/Balances.h"
+#include "game/state/Economy.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/state/Wallet.h"
 #include "game/ui/QM_Bsp.h"
 
 bool QM_Eday::initRes() {
@@ -49,10 +50,7 @@ void QM_Eday::onTouchCancelled(const kite::Touch&) {
 void QM_Eday::getReward() {
     kite::log("getReward");
     QM_App* app = QM_App::share();
-    {
-        QM_App::SaveBatch batch;
-        app->gold = credited(app->gold, dailyRewardTable[app->rewardIndex]);
-        app->saveField(saved::Field::gold);
+    wallet::credit(*app, wallet::Currency::gold, dailyRewardTable[app->rewardIndex], [app] {
         if (app->rewardIndex == 0) {
             app->firstDay = false;
             app->saveField(saved::Field::firstDay);
@@ -61,6 +59,6 @@ void QM_Eday::getReward() {
         app->saveField(saved::Field::rewardIndex);
         app->saveField(saved::Field::lastDay);
         app->saveField(saved::Field::lastDate);
-    }
+    });
     onExit();  // closes the dialog; the empty layer stays on the menu until the menu goes
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-
 #include "game/ui/QM_Screen.h"
 
 namespace kite {
@@ -31,6 +29,3 @@ class QM_Eday : public QM_ScreenOf<QM_Eday> {
     friend QM_Eday* screen::create<QM_Eday>();
     QM_Eday() = default;
 };
-
-// Gold for each day of the seven-day cycle.
-constexpr std::array<int, 7> dailyRewardTable{300, 300, 300, 300, 300, 300, 5000};

@@ -1,75 +1,25 @@
 #include "game/screens/QM_Gold.h"
 
-#include <cassert>
-
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/platform/JavaSide.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
-#include "game/state/Balances.h"
 #include "game/state/QM_App.h"
-#include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
 
 namespace {
 
 // The close button, then the gold packs, then the diamond packs: the order touches walk them in.
-constexpr std::initializer_list<int> kButtons{QM_Gold::kCloseTag,   GOLD_PACKS[0].tag,   GOLD_PACKS[1].tag,
-                                              GOLD_PACKS[2].tag,    GOLD_PACKS[3].tag,   GOLD_PACKS[4].tag,
-                                              GOLD_PACKS[5].tag,    GOLD_PACKS[6].tag,   GOLD_PACKS[7].tag,
-                                              DIAMOND_PACKS[0].tag, DIAMOND_PACKS[1].tag};
+constexpr std::initializer_list<int> kButtons{
+    QM_Gold::kCloseTag,        QM_Gold::kGoldPackTag,       QM_Gold::kGoldPackTag + 1,
+    QM_Gold::kGoldPackTag + 2, QM_Gold::kGoldPackTag + 3,   QM_Gold::kGoldPackTag + 4,
+    QM_Gold::kGoldPackTag + 5, QM_Gold::kGoldPackTag + 6,   QM_Gold::kGoldPackTag + 7,
+    QM_Gold::kDiamondPackTag,  QM_Gold::kDiamondPackTag + 1};
+static_assert(kButtons.size() == 1 + GOLD_PACKS.size() + DIAMOND_PACKS.size(), "a button for every pack");
 
 kite::NotificationHub& hub() {
     return kite::Director::shared().notifications();
-}
-
-void pay(int payIndex) {
-    if (kite::JavaSide* java = kite::javaSide()) java->doPay(payIndex);
-}
-
-// An approved pack: its gold or diamonds, saved at once.
-void creditPack(bool diamonds, int pack) {
-    kite::log("QM_Gold::BuyGoldY");
-    QM_App* app = QM_App::share();
-    if (diamonds) {
-        app->diamonds = credited(app->diamonds, DIAMOND_PACKS[pack].credit);
-        app->saveField(saved::Field::diamonds);
-    } else {
-        app->gold = credited(app->gold, GOLD_PACKS[pack].credit);
-        app->saveField(saved::Field::gold);
-    }
-}
-
-// A shop that goes while its payment is unanswered (the player left the screen first) hands the pack
-// to the record, which outlives every screen: the answer, whenever it comes, credits it once.
-struct Unanswered {
-    bool diamonds;
-    int pack;
-};
-Unanswered handedOver{};
-
-bool recordAwaitsAnswer() {
-    return hub().isObserving(QM_App::share(), note::kPaySucceeded);
-}
-
-void stopAwaiting(QM_App* app) {
-    hub().removeObserver(app, note::kPaySucceeded);
-    hub().removeObserver(app, note::kPayFailed);
-}
-
-void awaitAnswer(bool diamonds, int pack) {
-    QM_App* app = QM_App::share();
-    handedOver = {diamonds, pack};
-    hub().addObserver(app, note::kPaySucceeded, [app] {
-        stopAwaiting(app);
-        creditPack(handedOver.diamonds, handedOver.pack);
-    });
-    hub().addObserver(app, note::kPayFailed, [app] {
-        stopAwaiting(app);
-        kite::log("QM_Gold::BuyGoldN");
-    });
 }
 
 }  // namespace
@@ -99,9 +49,9 @@ bool QM_Gold::initRes() {
     };
     addButton("dra_ui9.png", base, kCloseTag);
     for (int i = 0; i < static_cast<int>(GOLD_PACKS.size()); ++i)
-        addButton("buy_gold1.png", base + kite::Vec2{375, -118.0f - 42 * i}, GOLD_PACKS[i].tag);
+        addButton("buy_gold1.png", base + kite::Vec2{375, -118.0f - 42 * i}, kGoldPackTag + i);
     for (int i = 0; i < static_cast<int>(DIAMOND_PACKS.size()); ++i)
-        addButton("buy_gold1.png", base + kite::Vec2{865, -115.0f - 42 * i}, DIAMOND_PACKS[i].tag);
+        addButton("buy_gold1.png", base + kite::Vec2{865, -115.0f - 42 * i}, kDiamondPackTag + i);
     return true;
 }
 
@@ -134,68 +84,19 @@ void QM_Gold::onKeyMenu() {
     kite::log("Android- keyMenuClicked!");
 }
 
-QM_Gold::~QM_Gold() {
-    if (pending) awaitAnswer(diamondsPending, diamondsPending ? sjPackIndex : goldPackIndex);
-}
-
 bool QM_Gold::paymentPending() const {
-    return pending || recordAwaitsAnswer();
+    return QM_App::share()->payments.pending().has_value();
 }
 
-// One payment at a time: a second request before the answer would leave the answer crediting
-// whichever pack was asked for last.
 void QM_Gold::goldBuy(int i) {
-    assert(i >= 0 && i < static_cast<int>(GOLD_PACKS.size()));
-    if (paymentPending()) return;
-    goldPackIndex = i;
-    diamondsPending = false;
-    observeResult(&QM_Gold::BuyGoldY, &QM_Gold::BuyGoldN);
-    pay(GOLD_PACKS[i].payIndex);
+    QM_App::share()->payments.request({wallet::Currency::gold, i});
 }
 
 void QM_Gold::sjBuy(int i) {
-    assert(i >= 0 && i < static_cast<int>(DIAMOND_PACKS.size()));
-    if (paymentPending()) return;
-    sjPackIndex = i;
-    diamondsPending = true;
-    observeResult(&QM_Gold::BuySjY, &QM_Gold::BuySjN);
-    pay(DIAMOND_PACKS[i].payIndex);
+    QM_App::share()->payments.request({wallet::Currency::diamonds, i});
 }
 
-void QM_Gold::observeResult(void (QM_Gold::*succeeded)(), void (QM_Gold::*failed)()) {
-    pending = true;
-    hub().addObserver(this, note::kPaySucceeded, [this, succeeded] { (this->*succeeded)(); });
-    hub().addObserver(this, note::kPayFailed, [this, failed] { (this->*failed)(); });
-}
-
-void QM_Gold::stopObserving() {
-    pending = false;
-    hub().removeObserver(this, note::kPaySucceeded);
-    hub().removeObserver(this, note::kPayFailed);
-}
-
-void QM_Gold::BuyGoldY() {
-    stopObserving();
-    creditPack(false, goldPackIndex);
-}
-
-void QM_Gold::BuySjY() {
-    stopObserving();
-    creditPack(true, sjPackIndex);
-}
-
-void QM_Gold::BuyGoldN() {
-    kite::log("QM_Gold::BuyGoldN");
-    stopObserving();
-}
-
-void QM_Gold::BuySjN() {
-    kite::log("QM_Gold::BuyGoldN");
-    stopObserving();
-}
-
-// The emptied shop stays on the screen below and keeps a pending payment's observation, so a
-// result that arrives after closing is still credited.
+// A payment still pending goes on without the shop: its answer is the payments' to settle.
 void QM_Gold::goldBack() {
     QM_App::share()->tw_playEffect("click.wav");
     onExit();

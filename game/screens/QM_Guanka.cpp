@@ -1,6 +1,5 @@
 #include "game/screens/QM_Guanka.h"
 
-#include <cassert>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -100,7 +99,7 @@ void QM_Guanka::onTouchMoved(const kite::Touch& touch) {
 }
 
 void QM_Guanka::gkPress(kite::Node* sender) {
-    assert(sender && "a level button tells which level it is");
+    if (kite::refuseNull(sender, "QM_Guanka::gkPress")) return;
     const int level = sender->tag();
     QM_App::share()->tw_playEffect("click.wav");
     if (!setMission(*QM_App::share(), level)) return;
@@ -142,7 +141,7 @@ void QM_Guanka::gkPress_back(kite::Node*) {
 }
 
 void QM_Guanka::gkPress_game(kite::Node*) {
-    flow::follow(flow::Trigger::gkPress_game);
+    enterBattle(*QM_App::share(), BattleWay::levelMap);
 }
 
 void QM_Guanka::gkBack(kite::Node*) {

@@ -12,12 +12,14 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "game/app/ScreenFlow.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/screens/QM_BUY.h"
 #include "game/screens/QM_Gold.h"
 #include "game/screens/QM_Set.h"
 #include "game/screens/QM_TS.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
@@ -102,7 +104,7 @@ int figure(Shows shows) {
 
 std::string weaponFrame(int level) {
     char name[32];
-    std::snprintf(name, sizeof name, "%d_%d.png", 1, weaponPicture(level));
+    std::snprintf(name, sizeof name, "1_%d.png", battle_rules::mainShotPicture(level));
     return name;
 }
 
@@ -208,17 +210,18 @@ void QM_MeiZi::makeWqUp(kite::Node*) {
     app->tw_playEffect("click.wav");
     int& level = app->bulletLevel[0];
     const int price = weaponUpgradePrice(level);
-    if (app->gold < price) {
-        makeTs(1);
+    if (level >= kTopWeaponLevel) {
+        // The button is hidden at the top level; a press that still comes answers as a purchase
+        // would and buys nothing.
+        if (wallet::affords(*app, wallet::Currency::gold, price))
+            app->tw_playEffect("buy_item.wav");
+        else
+            makeTs(1);
         return;
     }
-    app->tw_playEffect("buy_item.wav");
-    if (level >= kTopWeaponLevel) return;
-    {
-        // The gold, what it bought and the statistics are one transaction.
-        QM_App::SaveBatch batch;
-        app->gold -= price;
-        app->saveField(saved::Field::gold);
+    // The gold, what it bought and the statistics are one transaction.
+    const bool bought = wallet::spend(*app, wallet::Currency::gold, price, [app, &level, price] {
+        app->tw_playEffect("buy_item.wav");
         app->statTotalUseGold += price;
         app->saveField(saved::Field::statTotalUseGold);
         ++level;
@@ -227,6 +230,10 @@ void QM_MeiZi::makeWqUp(kite::Node*) {
             app->saveField(saved::Field::statWqMaxLv);
         }
         app->saveField(saved::Field::bulletLevel, 0);
+    });
+    if (!bought) {
+        makeTs(1);
+        return;
     }
     showNumber(childByTag(kGoldTag), app->gold);
     showWeapon();

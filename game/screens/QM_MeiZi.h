@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/Geometry.h"
+#include "game/state/Economy.h"
 #include "game/ui/QM_Screen.h"
 
 namespace kite {
@@ -65,11 +66,3 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     void showWeapon();
     void openPurchase(int kind, void (QM_MeiZi::*delivered)());
 };
-
-// The weapon's next level costs this much gold; its picture number is half the level.
-constexpr int weaponUpgradePrice(int level) {
-    return 100 * (level + 1);
-}
-constexpr int weaponPicture(int level) {
-    return level / 2 + 1;
-}

@@ -1,7 +1,6 @@
 #include "game/screens/QM_TS.h"
 
-#include <cassert>
-
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
@@ -39,8 +38,11 @@ QM_TS* QM_TS::createNode(int kind, std::function<void()> onDismissed) {
 
 bool QM_TS::initRes(int tip) {
     const TipKind* k = tipKind(tip);
-    assert(k && "a tip of an unknown kind");
-    if (!k || !initLayer()) return false;
+    if (!k) {
+        kite::log("QM_TS::initRes: no tip of kind %d", tip);
+        return false;
+    }
+    if (!initLayer()) return false;
     kind = tip;
     setKeypadEnabled(true);
     setTouchEnabled(true, kPriority, true);

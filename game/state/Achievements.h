@@ -3,18 +3,10 @@
 // pays its gold when claimed.
 #include <array>
 
+#include "game/state/Economy.h"
 #include "game/state/QM_App.h"
 
-// Gold paid when achievement i is claimed.
-constexpr std::array<int, QM_App::kAchievements> CJ_JL_GOLD{
-    200,  300,  400,   500, 600,  700, 800,  // distance flown in all
-    200,  300,  400,   500, 600,  700, 800,  // enemies destroyed in all
-    100,  200,  300,   500, 5000,            // longest battle
-    100,  200,  300,   500, 5000,            // most enemies in one battle
-    100,  200,  300,   500, 5000,            // bombs used
-    100,  200,  300,   500, 5000,            // battles played
-    5000, 5000, 10000,                       // weapon stages
-};
+static_assert(CJ_JL_GOLD.size() == QM_App::kAchievements, "one reward for every achievement");
 
 namespace achievements {
 

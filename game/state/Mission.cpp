@@ -1,6 +1,9 @@
 #include "game/state/Mission.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "game/app/ScreenFlow.h"
+#include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
 
 bool setMission(QM_App& app, int levelIndex) {
@@ -20,5 +23,19 @@ bool setMission(QM_App& app, int levelIndex) {
         app.bossLevel = true;
         app.bossIndex = app.targetKind - 100;
     }
+    return true;
+}
+
+bool enterBattle(QM_App& app, BattleWay way, TutorialPages pages) {
+    // A refused Start leaves the record as it was.
+    if (way == BattleWay::levelMap && !flow::mayFollow(flow::Trigger::gkPress_game)) return false;
+    if (pages == TutorialPages::passed && app.teachIndex < QM_Teach::kFirstResultPage)
+        app.teachIndex = QM_Teach::kFirstResultPage;
+    // Making the scene runs the battle's set-up, which starts the record's battle block afresh
+    // (resetBattle) and reads the mission.
+    if (way == BattleWay::levelMap) return flow::follow(flow::Trigger::gkPress_game);
+    kite::Scene* scene = flow::makeScene(flow::Screen::Game);
+    if (!scene) return false;
+    kite::Director::shared().replace(scene, 0);
     return true;
 }

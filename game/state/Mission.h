@@ -18,3 +18,20 @@ constexpr std::array<LevelTarget, kCampaignLevels> LEVEL_TARGETS{{
 // Writes the mission of level levelIndex (0-19) into the record, as touching the level on the map
 // does: the level, its target, and the boss flags. False (nothing written) for a level out of range.
 bool setMission(QM_App& app, int levelIndex);
+
+// How a battle is entered once the record holds its mission.
+enum class BattleWay {
+    levelMap,  // the briefing's Start: the flow's half-second cross-fade, taken from the level map only
+    atOnce,    // a battle asked for by its level (a host's flag, a test): no fade, from any screen
+};
+// What the battle does with the tutorial's battle pages (the first two, which freeze it).
+enum class TutorialPages {
+    asSaved,  // shown while the record's step is on them: a fresh install's first battle waits
+    passed,   // passed over for this run, so the battle flies at once; the store keeps its own step
+};
+
+// The one way into a battle for the mission setMission wrote: the tutorial's battle pages as asked,
+// then the battle's scene (whose set-up starts the record's battle block afresh) in place of the
+// running one. False when the battle is not entered (refused or not made, logged; the running
+// screen and the record stay as they were).
+bool enterBattle(QM_App& app, BattleWay way, TutorialPages pages = TutorialPages::asSaved);

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Calendar.h"
 #include "engine/platform/JavaSide.h"
+#include "game/state/Economy.h"
 
 namespace {
 QM_App* instance = nullptr;
@@ -45,8 +46,8 @@ QM_App::QM_App() {
     leftPetExp = rightPetExp = 0;
     petCount = 0;
 
-    gold = 2000;
-    diamonds = 100;
+    gold = kStartingGold;
+    diamonds = kStartingDiamonds;
 
     roleHp = 2;
     roleOpen[0] = true;

@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefCounted.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/state/Payments.h"
 
 namespace kite {
 class Node;
@@ -163,6 +164,9 @@ class QM_App : public kite::RefCounted {
     bool firstFx = false;
     bool teach0Complete = false;
     int teachIndex = 0;
+    // The payment asked of the Java side and its answer, kept for the whole run: a shop the player
+    // left does not take its payment with it.
+    Payments payments{*this};
     // The calendar date of the last daily-reward decision, in days since 1970 (0: not known, as in
     // saves made before the date was kept). Whole dates survive the turn of the year.
     int lastDate = 0;

@@ -1,6 +1,5 @@
 // Saved progress: one store key per field or array entry, written the moment it changes. The
 // fields, their keys and the values a load accepts come from SAVED_FIELDS.
-#include <cassert>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/ui/Refuse.h"
 
 namespace saved {
 
@@ -81,7 +81,7 @@ QM_App::SaveBatch::SaveBatch() : kite::KeyValueStore::Batch(store()) {}
 
 void QM_App::saveField(saved::Field id, int index) {
     const saved::SavedField& field = saved::of(id);
-    assert(index >= 0 && index < field.count && "entry past the field");
+    if (refuseIndex(index, static_cast<std::size_t>(field.count), "QM_App::saveField")) return;
     if (auto* s = store()) {
         write(*s, field, index, *this);
         s->flush();

@@ -12,8 +12,8 @@
 #include "game/state/Mission.h"
 #include "tests/game/GameFixture.h"
 
-// A battle on level N (1-20) of the generated content, started as the level map starts one: the
-// mission is written by setMission, then the scene is replaced with a new battle. By default the
+// A battle on level N (1-20) of the generated content: the mission is written by setMission, as
+// touching the level on the map does, and the battle entered at once by enterBattle. By default the
 // start delay of the first battle is already behind the player, and so is the tutorial;
 // startFirstBattle() keeps the delay.
 struct BattleFixture : GameFixture {
@@ -55,7 +55,7 @@ struct BattleFixture : GameFixture {
         if (delayDone) record.teach0Complete = true;
         record.teachIndex = QM_Teach::kPageCount;  // and so is the tutorial, unless prepare says not
         if (prepare) prepare(record);
-        h.director().replace(QM_Game::scene(), 0);
+        EXPECT_TRUE(enterBattle(record, BattleWay::atOnce));
         // Up to the end of the entry, before the first update: tests count every update.
         for (int i = 0; i < 10 && !(game() && game()->isScheduled("updateGame")); ++i) h.advanceFrames(1);
         EXPECT_NE(game(), nullptr);

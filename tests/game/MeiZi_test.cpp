@@ -248,9 +248,11 @@ TEST_F(MeiZiTest, TheLastUpgradeCostsAllTheGoldHidesTheButtonAndCountsTheTopWeap
     for (int tag : {201, 203, 204}) EXPECT_FALSE(m->childByTag(tag)->isVisible()) << tag;
     EXPECT_EQ(openDialog<QM_TS>(m), nullptr);
 
-    // Opened again at the top level, the screen offers nothing more.
-    flow::follow(flow::Trigger::menuRole);
-    h.advanceSeconds(0.6);
+    // Opened again at the top level (to the level map and back), the screen offers nothing more.
+    for (flow::Trigger way : {flow::Trigger::makeGK, flow::Trigger::gkBack}) {
+        ASSERT_TRUE(flow::follow(way));
+        h.advanceSeconds(0.6);
+    }
     QM_MeiZi* again = running<QM_MeiZi>();
     ASSERT_NE(again, nullptr);
     for (int tag : {201, 203, 204}) EXPECT_FALSE(again->childByTag(tag)->isVisible()) << tag;

@@ -73,10 +73,12 @@ struct Teach : BattleFixture {
         for (int i = 0; i < 60 && !(game() && game()->isScheduled("updateGame")); ++i) h.advanceFrames(1);
         return game();
     }
-    // From the launched app to the level map, then into level 1's battle.
+    // From the launched app through the character screen to the level map, then into level 1's battle.
     QM_Game* fightFromStart() {
-        flow::follow(flow::Trigger::makeGK);
-        h.advanceSeconds(0.6);
+        for (flow::Trigger way : {flow::Trigger::menuRole, flow::Trigger::makeGK}) {
+            if (!flow::follow(way)) return nullptr;
+            h.advanceSeconds(0.6);
+        }
         return fightFromMap();
     }
     // The battle ends, won, and the result screen has faded in.
