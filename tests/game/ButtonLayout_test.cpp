@@ -156,6 +156,21 @@ void openScreen(BattleFixture& f, kite::Scene* scene) {
     f.h.director().replace(scene, 0.5f);
     f.h.advanceSeconds(0.6);
 }
+// The purchase dialog of an offer, the tip of a kind and the gold shop, opened as their openers do.
+template <int Offer>
+void purchase(BattleFixture& f) {
+    overTheMenu(
+        f, [] { return QM_BUY::createNode(Offer); }, dialog_z::kTopDialog);
+}
+template <int Kind>
+void tip(BattleFixture& f) {
+    overTheMenu(
+        f, [] { return QM_TS::createNode(Kind); }, dialog_z::kTopDialog);
+}
+void goldShop(BattleFixture& f) {
+    overTheMenu(
+        f, [] { return QM_Gold::createNode(); }, dialog_z::kDialog);
+}
 void tutorialPage(BattleFixture& f, int page) {
     onTheMenu(f);
     f.app_()->teachIndex = page;
@@ -189,48 +204,13 @@ const Place kPlaces[] = {
          tapPicture(f, "role_ui3.png");
      },
      3},
-    {"purchase_life_slot",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_BUY::createNode(0); }, dialog_z::kTopDialog);
-     },
-     2},
-    {"purchase_life_slot_1",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_BUY::createNode(1); }, dialog_z::kTopDialog);
-     },
-     2},
-    {"purchase_life_slot_2",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_BUY::createNode(2); }, dialog_z::kTopDialog);
-     },
-     2},
-    {"purchase_bomb",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_BUY::createNode(3); }, dialog_z::kTopDialog);
-     },
-     2},
-    {"tip_to_the_shop",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_TS::createNode(0); }, dialog_z::kTopDialog);
-     },
-     2},
-    {"tip_short_gold",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_TS::createNode(1); }, dialog_z::kTopDialog);
-     },
-     1},
-    {"tip_short_diamonds",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_TS::createNode(10); }, dialog_z::kTopDialog);
-     },
-     2},
+    {"purchase_0_life_slot", purchase<0>, 2},
+    {"purchase_1_life_slot", purchase<1>, 2},
+    {"purchase_2_life_slot", purchase<2>, 2},
+    {"purchase_3_bomb", purchase<3>, 2},
+    {"tip_to_the_shop", tip<0>, 2},
+    {"tip_short_gold", tip<1>, 1},
+    {"tip_short_diamonds", tip<10>, 2},
     {"tip_over_a_purchase",
      [](BattleFixture& f) {
          f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
@@ -240,12 +220,7 @@ const Place kPlaces[] = {
          f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
      },
      1},
-    {"gold_shop",
-     [](BattleFixture& f) {
-         overTheMenu(
-             f, [] { return QM_Gold::createNode(); }, dialog_z::kDialog);
-     },
-     11},
+    {"gold_shop", goldShop, 11},
     {"dragon_screen",
      [](BattleFixture& f) {
          onTheMenu(f);
