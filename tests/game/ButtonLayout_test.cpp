@@ -188,6 +188,15 @@ void allLevelsOpen(BattleFixture& f) {
     });
     f.start();
 }
+template <class Screen>
+void fromTheMenu(BattleFixture& f) {
+    onTheMenu(f);
+    openScreen(f, Screen::scene());
+}
+void levelMapAllOpen(BattleFixture& f) {
+    allLevelsOpen(f);
+    openScreen(f, QM_Guanka::scene());
+}
 void achievements(BattleFixture& f) {
     f.seedCollectedToday([](kite::KeyValueStore& s) { s.setBool("cj_open01", true); });
     f.start();
@@ -221,28 +230,12 @@ const Place kPlaces[] = {
      },
      1},
     {"gold_shop", goldShop, 11},
-    {"dragon_screen",
-     [](BattleFixture& f) {
-         onTheMenu(f);
-         openScreen(f, QM_Dragon::scene());
-     },
-     6},
-    {"level_map",
-     [](BattleFixture& f) {
-         onTheMenu(f);
-         openScreen(f, QM_Guanka::scene());
-     },
-     2},
-    {"level_map_all_open",
-     [](BattleFixture& f) {
-         allLevelsOpen(f);
-         openScreen(f, QM_Guanka::scene());
-     },
-     9},
+    {"dragon_screen", fromTheMenu<QM_Dragon>, 6},
+    {"level_map", fromTheMenu<QM_Guanka>, 2},
+    {"level_map_all_open", levelMapAllOpen, 9},
     {"level_map_dragged_to_its_end",
      [](BattleFixture& f) {
-         allLevelsOpen(f);
-         openScreen(f, QM_Guanka::scene());
+         levelMapAllOpen(f);
          for (int stroke = 0; stroke < 4; ++stroke) {  // below the level buttons, a finger drags the map
              f.h.press({1000, 20});
              f.h.move({200, 20});
@@ -252,8 +245,7 @@ const Place kPlaces[] = {
      7},
     {"level_briefing",
      [](BattleFixture& f) {
-         onTheMenu(f);
-         openScreen(f, QM_Guanka::scene());
+         fromTheMenu<QM_Guanka>(f);
          QM_Guanka* map = f.running<QM_Guanka>();
          ASSERT_NE(map, nullptr);
          f.h.tap(f.buttonAt(map->levelButtons.at(0)));
