@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace kite {
@@ -13,7 +14,7 @@ ActionRunner::Entry* ActionRunner::find(Node* target) const {
 }
 
 void ActionRunner::add(Action* action, Node* target, bool paused) {
-    assert(action && target);
+    if (refuseNull(action, "ActionRunner::add") || refuseNull(target, "ActionRunner::add")) return;
     Entry* e = find(target);
     if (!e) {
         if (!updating_ && holes_ > order_.size() / 2) compact();

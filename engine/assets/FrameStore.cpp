@@ -1,6 +1,5 @@
 #include "engine/assets/FrameStore.h"
 
-#include <cassert>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -265,7 +264,7 @@ SpriteFrame* FrameStore::findFrame(const std::string& name) const {
 }
 
 void FrameStore::addFrame(const std::string& name, SpriteFrame* frame) {
-    assert(frame && "addFrame needs a frame");
+    if (refuseNull(frame, "FrameStore::addFrame")) return;
     frames_.insert_or_assign(name, RefPtr<SpriteFrame>(frame));
 }
 

@@ -22,6 +22,14 @@ Director& Director::shared() {
     return *director;
 }
 
+void Director::setDesignResolution(Size design) {
+    if (!(design.width > 0 && design.height > 0)) {
+        log("Director::setDesignResolution: %g x %g has no area, ignored", design.width, design.height);
+        return;
+    }
+    design_ = design;
+}
+
 void Director::setAudio(Audio* audio) {
     audio_ = audio ? audio : &silentAudio;
 }

@@ -47,7 +47,8 @@ class Director {
     // The output and the design area shown whole inside it (letterboxed).
     void setWindowPixels(Size pixels) { window_ = pixels; }
     Size windowPixels() const { return window_; }
-    void setDesignResolution(Size design) { design_ = design; }
+    // An empty design would divide every point by zero: it is refused with a log line.
+    void setDesignResolution(Size design);
     Size designSize() const { return design_; }
     Size winSize() const { return design_; }  // what the game lays out against
     Rect viewport() const;                    // in window pixels, origin top left

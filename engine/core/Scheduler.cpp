@@ -20,7 +20,11 @@ Scheduler::Timer* Scheduler::find(RefCounted* target, const std::string& key) co
 }
 
 void Scheduler::schedule(RefCounted* target, const std::string& key, float interval, Callback callback) {
-    assert(target && callback);
+    if (refuseNull(target, "Scheduler::schedule")) return;
+    if (!callback) {
+        log("Scheduler::schedule: %s has nothing to call, ignored", key.c_str());
+        return;
+    }
     if (Timer* old = find(target, key)) kill(*old);
     timers_.push_back(std::make_unique<Timer>(
         Timer{target, key, interval, now_ + interval, nextOrder_++, std::move(callback)}));

@@ -1,7 +1,6 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -37,8 +36,17 @@ void Node::insertChild(Node* child, int z) {
 
 void Node::addChild(Node* child, int z, int tag) {
     if (refuseNull(child, "Node::addChild")) return;
-    assert(!child->parent_ && "a node has one parent");
-    assert(child != this);
+    // A second parent would own the child twice and free it under the first; a loop never ends a
+    // walk of the tree. Both are the caller's mistake, and a shipped game must live through them.
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == child) {
+            log("Node::addChild: a node cannot hold itself or one that holds it, ignored");
+            return;
+        }
+    if (child->parent_) {
+        log("Node::addChild: the node already has a parent, ignored");
+        return;
+    }
     child->retain();
     child->parent_ = this;
     if (tag != kNoTag) child->tag_ = tag;

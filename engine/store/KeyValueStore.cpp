@@ -472,8 +472,10 @@ void KeyValueStore::beginBatch() {
 }
 
 bool KeyValueStore::endBatch() {
-    assert(batchDepth_ > 0 && "endBatch without beginBatch");
-    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ > 0)
+        --batchDepth_;
+    else
+        log("store: endBatch without beginBatch, ignored");
     return flush();
 }
 

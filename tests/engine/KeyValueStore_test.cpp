@@ -388,9 +388,13 @@ TEST_P(KeyValueStoreCommitFailure, ClosingTriesAFailedCommitOnceMore) {
         store->setInt("poison", 1);
         EXPECT_FALSE(store->flush());
         store->setInt("after", 2);  // staged after the failure, with no flush of its own
-        if (cleared) ASSERT_EQ(other.exec(GetParam().clear), "");
+        if (cleared) {
+            ASSERT_EQ(other.exec(GetParam().clear), "");
+        }
         store.reset();
-        if (!cleared) ASSERT_EQ(other.exec(GetParam().clear), "");
+        if (!cleared) {
+            ASSERT_EQ(other.exec(GetParam().clear), "");
+        }
         EXPECT_EQ(other.count("SELECT count(*) FROM kv"), cleared ? 3 : 0);
         EXPECT_EQ(logs_.size(), cleared ? 2u : 3u)
             << "the failure, then what became of the writes (the obstacle that stayed fails a second time)";

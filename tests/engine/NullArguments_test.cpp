@@ -29,6 +29,7 @@ TEST(NullArgumentTest, EveryCallThatTakesANodeOrAnActionLogsOneLineAndCarriesOn)
     const struct {
         const char* call;
         std::function<bool()> runAndCheck;  // true when all is as it should be afterwards
+        size_t calls = 1;                   // each refused call says one line
     } cases[] = {
         {"Node::addChild",
          [&] {
@@ -98,6 +99,26 @@ TEST(NullArgumentTest, EveryCallThatTakesANodeOrAnActionLogsOneLineAndCarriesOn)
              h.keyBack();
              return true;
          }},
+        {"FrameStore::addFrame",
+         [&] {
+             h.director().frames().addFrame("nothing.png", nullptr);
+             return h.director().frames().findFrame("nothing.png") == nullptr;
+         }},
+        {"Scheduler::schedule",
+         [&] {
+             h.director().scheduler().schedule(nullptr, "tick", 0.01f, [](float) {});
+             h.director().scheduler().schedule(node, "tick", 0.01f, {});
+             h.advanceSeconds(0.05);
+             return !h.director().scheduler().isScheduled(node, "tick");
+         },
+         2},
+        {"ActionRunner::add",
+         [&] {
+             h.director().actions().add(nullptr, node, false);
+             h.director().actions().add(RotateBy::create(1, 10), nullptr, false);
+             return node->runningActionCount() == 0;
+         },
+         2},
         {"NotificationHub::addObserver",
          [&] {
              h.director().notifications().addObserver(nullptr, "x", [] {});
@@ -109,8 +130,8 @@ TEST(NullArgumentTest, EveryCallThatTakesANodeOrAnActionLogsOneLineAndCarriesOn)
         SCOPED_TRACE(c.call);
         h.log.clear();
         EXPECT_TRUE(c.runAndCheck());
-        EXPECT_EQ(h.log.count(c.call), 1u);
-        EXPECT_EQ(h.log.lines().size(), 1u) << "one line, nothing else";
+        EXPECT_EQ(h.log.count(c.call), c.calls);
+        EXPECT_EQ(h.log.lines().size(), c.calls) << "one line a call, nothing else";
     }
 }
 

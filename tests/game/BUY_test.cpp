@@ -19,11 +19,7 @@ struct Buy : DialogFixture {
         h.audio.calls.clear();
     }
     // The tip the dialog opened over itself, while it is open.
-    QM_TS* tip() {
-        for (kite::Node* n : dialog->children())
-            if (auto* t = dynamic_cast<QM_TS*>(n); t && !t->children().empty()) return t;
-        return nullptr;
-    }
+    QM_TS* tip() { return openDialog<QM_TS>(dialog); }
     int savedGold() { return store().getInt("info_total_gold"); }
 };
 

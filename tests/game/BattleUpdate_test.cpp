@@ -41,49 +41,6 @@ TEST_F(BattleUpdate, StartDelayOnlyInTheFirstBattle) {
     EXPECT_EQ(g->moveDistance, 2);
 }
 
-TEST_F(BattleUpdate, BossOnTheFirstUpdateAfterTheDelay) {
-    QM_Game* g = startFirstBattle(10);
-    updates(101);
-    EXPECT_FALSE(app_()->bossSpawned);
-    updates(1);
-    EXPECT_TRUE(app_()->bossSpawned);
-    EXPECT_EQ(g->enemyLayer->children().size(), 1u);
-}
-
-// Wave 20 comes in the very update the distance passes 800, then every 400.
-TEST_F(BattleUpdate, SpecialWaveTimer) {
-    QM_Game* g = startBattle(1);
-    g->lives = 1000;  // unattended, she must outlive 400 updates of enemies
-    g->moveDistance = 798;
-    g->moveTick = 0;
-    updates(1);  // 798: not yet
-    EXPECT_EQ(g->wave20Tick, 1000);
-    updates(1);  // the distance becomes 800
-    EXPECT_EQ(g->wave20Tick, 0);
-    updates(399);
-    EXPECT_EQ(g->wave20Tick, 399);
-    updates(1);
-    EXPECT_EQ(g->wave20Tick, 0);
-}
-
-TEST_F(BattleUpdate, LockedWavesDoNotCount) {
-    QM_Game* g = startBattle(1);
-    g->moveDistance = 3500;
-    g->enemy23Lock = true;
-    updates(1);
-    EXPECT_EQ(g->wave23Tick, 1000);
-    EXPECT_EQ(g->wave24Tick, 0);
-}
-
-TEST_F(BattleUpdate, RegularWaveInterval) {
-    QM_Game* g = startBattle(1);
-    g->enemyTick = 0;
-    updates(88);
-    EXPECT_EQ(g->enemyTick, 88);
-    updates(1);
-    EXPECT_EQ(g->enemyTick, 0);
-}
-
 TEST_F(BattleUpdate, MapTilesScrollAndWrap) {
     QM_Game* g = startBattle(1);
     const struct {

@@ -24,11 +24,7 @@ struct CjScreen : BattleFixture {
     // A save of an earlier run, the daily reward of today already collected, with these
     // achievements reached and these claimed.
     void seed(std::initializer_list<int> reached, std::initializer_list<int> taken = {}) {
-        h.setToday({2026, 12, 23});
-        seedSave([&](kite::KeyValueStore& s) {
-            s.setBool("game_first_day", false);
-            s.setInt("game_day", kite::dayOfYear({2026, 12, 23}));
-            s.setInt("game_date", static_cast<int>(kite::daysSinceEpoch({2026, 12, 23})));
+        seedCollectedToday([&](kite::KeyValueStore& s) {
             for (int i : reached) s.setBool("cj_open0" + std::to_string(i), true);
             for (int i : taken) s.setBool("cj_get0" + std::to_string(i), true);
         });
@@ -36,9 +32,6 @@ struct CjScreen : BattleFixture {
     void startWith(std::initializer_list<int> reached, std::initializer_list<int> taken = {}) {
         seed(reached, taken);
         start();
-    }
-    void removeSave() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((h.saveFile() + suffix).c_str());
     }
 
     QM_Cj* openAchievements() {
@@ -49,24 +42,6 @@ struct CjScreen : BattleFixture {
         return running<QM_Cj>();
     }
 
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
-    bool played(const char* effect) const {
-        const kite::RecordingAudio::Call call{"effect", std::string("sound/") + effect};
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(), call) > 0;
-    }
-    static bool shown(const kite::Node* n) {
-        for (; n; n = n->parent())
-            if (!n->isVisible()) return false;
-        return true;
-    }
-    void tapButton(kite::Node* menu) {
-        ASSERT_NE(menu, nullptr);
-        h.tap(h.centreOf(menu->children().at(0)));
-    }
 
     // Drags the list with the finger, a few hundred points a stroke, in a column free of buttons.
     void scrollBy(float dy) {

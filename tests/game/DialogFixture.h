@@ -17,11 +17,7 @@ struct DialogFixture : GameFixture {
     std::map<std::string, int> heard;
 
     void startOnTheMenu(int gold = 2000, int diamonds = 100) {
-        h.setToday({2026, 12, 23});
-        seedSave([&](kite::KeyValueStore& s) {
-            s.setBool("game_first_day", false);
-            s.setInt("game_day", kite::dayOfYear({2026, 12, 23}));
-            s.setInt("game_date", static_cast<int>(kite::daysSinceEpoch({2026, 12, 23})));
+        seedCollectedToday([&](kite::KeyValueStore& s) {
             s.setInt("info_total_gold", gold);
             s.setInt("info_total_diamond", diamonds);
         });
@@ -30,10 +26,7 @@ struct DialogFixture : GameFixture {
             h.director().notifications().addObserver(ear.get(), name, [this, name] { ++heard[name]; });
     }
 
-    QM_Menu* host() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<QM_Menu*>(scene->children()[0]) : nullptr;
-    }
+    QM_Menu* host() { return running<QM_Menu>(); }
 
     template <class T>
     T* open(T* dialog, int z) {
@@ -50,11 +43,6 @@ struct DialogFixture : GameFixture {
     }
     void tap(kite::Node* dialog, int tag) { h.tap(at(dialog, tag)); }
 
-    void post(const char* name) { h.director().notifications().post(name); }
-    bool played(const char* effect) const {
-        const kite::RecordingAudio::Call call{"effect", std::string("sound/") + effect};
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(), call) > 0;
-    }
     // A closed dialog keeps its place on the screen below, emptied.
     static bool closed(kite::Node* dialog) { return dialog->children().empty() && dialog->parent(); }
 };

@@ -24,11 +24,7 @@ struct Dragons : BattleFixture {
         start();
     }
     void seed(int diamonds, std::initializer_list<int> owned = {}, int chosen = 0) {
-        h.setToday({2026, 12, 23});
-        seedSave([&](kite::KeyValueStore& s) {
-            s.setBool("game_first_day", false);
-            s.setInt("game_day", kite::dayOfYear({2026, 12, 23}));
-            s.setInt("game_date", static_cast<int>(kite::daysSinceEpoch({2026, 12, 23})));
+        seedCollectedToday([&](kite::KeyValueStore& s) {
             s.setInt("info_total_diamond", diamonds);
             for (int d : owned) s.setBool("role_open" + std::to_string(d), true);
             s.setInt("role_index", chosen);
@@ -43,17 +39,6 @@ struct Dragons : BattleFixture {
         return running<QM_Dragon>();
     }
 
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
-    template <class T>
-    T* dialogOn(kite::Node* screen) {
-        for (kite::Node* child : screen->children())
-            if (auto* d = dynamic_cast<T*>(child); d && !d->children().empty()) return d;
-        return nullptr;
-    }
 
     // A picture or label of a card by its tag; the buttons' tags overlap the marks' (buy 11 and in use 11).
     template <class T = kite::Sprite>
@@ -65,16 +50,6 @@ struct Dragons : BattleFixture {
     kite::Node* card(QM_Dragon* s, int dragon) {
         return s->cardLayer->childByTag(QM_Dragon::kCardTag + dragon);
     }
-    // A button is drawn and touchable only while it and every ancestor are visible.
-    static bool shown(const kite::Node* n) {
-        for (; n; n = n->parent())
-            if (!n->isVisible()) return false;
-        return true;
-    }
-    void tapButton(kite::Node* menu) {
-        ASSERT_NE(menu, nullptr);
-        h.tap(h.centreOf(menu->children().at(0)));
-    }
     // The screen's own buttons sharing a tag (the close and the gold plus button are both 10).
     std::vector<kite::Node*> screenButtons(QM_Dragon* s, int tag) {
         std::vector<kite::Node*> out;
@@ -82,18 +57,6 @@ struct Dragons : BattleFixture {
             if (child->tag() == tag && dynamic_cast<kite::Menu*>(child)) out.push_back(child);
         return out;
     }
-    std::string text(kite::Node* n) {
-        auto* label = dynamic_cast<kite::TextLabel*>(n);
-        return label ? label->string() : "<no label>";
-    }
-    bool played(const char* effect) const {
-        const kite::RecordingAudio::Call call{"effect", std::string("sound/") + effect};
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(), call) > 0;
-    }
-    bool observing(kite::RefCounted* target, const char* name) {
-        return h.director().notifications().isObserving(target, name);
-    }
-    void post(const char* name) { h.director().notifications().post(name); }
 };
 
 TEST_F(Dragons, AFreshGameOwnsAndFliesOnlyTheFirstDragonAndPricesTheOthers) {
@@ -221,7 +184,7 @@ TEST_F(Dragons, ShortDiamondsOpenTheTipSilently) {
         h.audio.calls.clear();
         tapButton(card(s, c.dragon)->childByTag(QM_Dragon::kBuyTag + c.dragon));
 
-        auto* tip = dialogOn<QM_TS>(s);
+        auto* tip = openDialog<QM_TS>(s);
         ASSERT_NE(tip, nullptr) << c.diamonds;
         EXPECT_EQ(tip->kind, 10);
         EXPECT_EQ(tip->zOrder(), 2000000);
@@ -268,13 +231,13 @@ TEST_F(Dragons, TheTipLeadsToTheShopAndTheShopRefreshesTheBalances) {
     QM_Dragon* s = openDragons();
     ASSERT_NE(s, nullptr);
     tapButton(card(s, 1)->childByTag(QM_Dragon::kBuyTag + 1));
-    auto* tip = dialogOn<QM_TS>(s);
+    auto* tip = openDialog<QM_TS>(s);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(observing(s, "addBuyGold"));
     h.tap(h.centreOf(tip->childByTag(QM_TS::kActionTag)));
 
     EXPECT_FALSE(observing(s, "addBuyGold"));
-    auto* shop = dialogOn<QM_Gold>(s);
+    auto* shop = openDialog<QM_Gold>(s);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->zOrder(), 1000000);
     EXPECT_TRUE(observing(s, "RefrushGold"));
@@ -296,13 +259,13 @@ TEST_F(Dragons, ClosingTheTipEndsItsObservation) {
     QM_Dragon* s = openDragons();
     ASSERT_NE(s, nullptr);
     tapButton(card(s, 2)->childByTag(QM_Dragon::kBuyTag + 2));
-    auto* tip = dialogOn<QM_TS>(s);
+    auto* tip = openDialog<QM_TS>(s);
     ASSERT_NE(tip, nullptr);
     h.tap(h.centreOf(tip->childByTag(QM_TS::kCloseTag)));
-    EXPECT_EQ(dialogOn<QM_TS>(s), nullptr);
+    EXPECT_EQ(openDialog<QM_TS>(s), nullptr);
     EXPECT_FALSE(observing(s, "addBuyGold"));
     post("addBuyGold");
-    EXPECT_EQ(dialogOn<QM_Gold>(s), nullptr) << "a later offer from elsewhere is not this screen's";
+    EXPECT_EQ(openDialog<QM_Gold>(s), nullptr) << "a later offer from elsewhere is not this screen's";
 
     // The screen takes touches again once the tip is gone.
     h.audio.calls.clear();
@@ -318,11 +281,11 @@ TEST_F(Dragons, BothPlusButtonsOpenTheSameShop) {
         auto plus = screenButtons(s, tag);
         ASSERT_FALSE(plus.empty()) << tag;
         tapButton(plus.back());
-        auto* shop = dialogOn<QM_Gold>(s);
+        auto* shop = openDialog<QM_Gold>(s);
         ASSERT_NE(shop, nullptr) << tag;
         EXPECT_EQ(shop->zOrder(), 1000000) << tag;
         h.tap(h.centreOf(shop->childByTag(QM_Gold::kCloseTag)));
-        EXPECT_EQ(dialogOn<QM_Gold>(s), nullptr) << tag;
+        EXPECT_EQ(openDialog<QM_Gold>(s), nullptr) << tag;
     }
 }
 
@@ -337,7 +300,7 @@ TEST_F(Dragons, LeavingWithADialogOpenDropsItsObservation) {
         QM_Dragon* s = openDragons();
         ASSERT_NE(s, nullptr);
         tapButton(card(s, 1)->childByTag(QM_Dragon::kBuyTag + 1));
-        auto* tip = dialogOn<QM_TS>(s);
+        auto* tip = openDialog<QM_TS>(s);
         ASSERT_NE(tip, nullptr);
         if (c.takeOffer) h.tap(h.centreOf(tip->childByTag(QM_TS::kActionTag)));
         ASSERT_TRUE(observing(s, c.heard)) << c.heard;

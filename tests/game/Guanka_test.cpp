@@ -21,11 +21,6 @@ namespace {
 constexpr float kEmptyRowY = 20;  // below every level button: a finger here drags the map
 
 struct Guanka : BattleFixture {
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
     // The map, opened on a record that prepare has changed.
     QM_Guanka* openMap(const Prepare& prepare = {}) {
         if (!app) start();
@@ -35,7 +30,6 @@ struct Guanka : BattleFixture {
         return running<QM_Guanka>();
     }
     Vec2 levelAt(QM_Guanka* g, int index) { return h.centreOf(g->levelButtons.at(index)->children().at(0)); }
-    Vec2 buttonAt(kite::Node* menu) { return h.centreOf(menu->children().at(0)); }
     void drag(float fromX, float toX, float toY = kEmptyRowY) {
         h.press({fromX, kEmptyRowY});
         h.move({toX, toY});
@@ -45,10 +39,6 @@ struct Guanka : BattleFixture {
     void showLevel(QM_Guanka* g, int index) {
         const float wanted = std::clamp(400.0f - 240 * LEVEL_GRID[index].column, -2272.0f, 0.0f);
         drag(500, 500 + wanted - g->mapStrip->position().x);
-    }
-    bool clicked() const {
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(),
-                          kite::RecordingAudio::Call{"effect", "sound/click.wav"}) > 0;
     }
     kite::Sprite* target(QM_Guanka* g) {
         return dynamic_cast<kite::Sprite*>(g->briefing->childByTag(QM_Guanka::kTargetTag));

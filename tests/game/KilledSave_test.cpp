@@ -17,13 +17,7 @@ namespace {
 using kite::CalendarDate;
 
 struct KilledSaveTest : GameFixture {
-    QM_Eday* dialog() {
-        auto* scene = h.director().runningScene();
-        if (!scene || scene->children().empty()) return nullptr;
-        for (kite::Node* n : scene->children()[0]->children())
-            if (auto* d = dynamic_cast<QM_Eday*>(n); d && !d->children().empty()) return d;
-        return nullptr;
-    }
+    QM_Eday* dialog() { return running() ? openDialog<QM_Eday>(running()) : nullptr; }
     int amountShown() {
         for (kite::Node* n : dialog()->children())
             if (auto* label = dynamic_cast<kite::DigitLabel*>(n)) return std::stoi(label->string());
@@ -95,12 +89,7 @@ TEST_F(KilledSaveTest, ACollectionKilledAtAnyCommitPaysOnceAndMovesTheCycleOnce)
         for (bool finished = false; !finished; ++kill) {
             SCOPED_TRACE(std::string(c.name) + ", killed at commit " + std::to_string(kill));
             removeSave();
-            seedSave([&](kite::KeyValueStore& s) {
-                s.setBool("game_first_day", false);
-                s.setInt("get_reward_index", c.storedIndex);
-                s.setInt("game_day", kite::dayOfYear(c.last));
-                s.setInt("game_date", static_cast<int>(kite::daysSinceEpoch(c.last)));
-            });
+            seedLastCollection(c.last, c.storedIndex);
             h.director().closeStore();
             finished = runKilledAt(kill, [&] {
                 start();

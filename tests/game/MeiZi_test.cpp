@@ -33,29 +33,10 @@ constexpr float kH = 640;
 struct MeiZiTest : GameFixture {
     // The character screen as the main menu's start button opens it, with the record prepared first.
     QM_MeiZi* open(const std::function<void(QM_App&)>& prepare = {}) {
-        start();
-        if (prepare) prepare(*app_());
-        flow::follow(flow::Trigger::menuRole);
-        h.advanceSeconds(0.6);
+        startOnTheCharacterScreen(prepare);
         h.audio.calls.clear();
         h.log.clear();
         return running<QM_MeiZi>();
-    }
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
-    // The open dialog of type T on the screen (an emptied one is closed), or nullptr.
-    template <class T>
-    T* openDialog(kite::Node* on) {
-        for (kite::Node* n : on->children())
-            if (auto* d = dynamic_cast<T*>(n); d && !d->children().empty()) return d;
-        return nullptr;
-    }
-    void tapButton(kite::Node* menu) {
-        ASSERT_NE(menu, nullptr);
-        h.tap(h.centreOf(menu->children().at(0)));
     }
     void tapBsp(kite::Node* dialog, int tag) {
         ASSERT_NE(dialog, nullptr);
@@ -63,19 +44,11 @@ struct MeiZiTest : GameFixture {
         ASSERT_NE(b, nullptr) << tag;
         h.tap(h.centreOf(b));
     }
-    std::string text(kite::Node* label) {
-        if (auto* d = dynamic_cast<kite::DigitLabel*>(label)) return d->string();
-        if (auto* t = dynamic_cast<kite::TextLabel*>(label)) return t->string();
-        return "(no label)";
-    }
     std::vector<std::string> effects() const {
         std::vector<std::string> out;
         for (auto& c : h.audio.calls)
             if (c.op == "effect") out.push_back(c.name);
         return out;
-    }
-    bool observing(QM_MeiZi* m, const char* name) {
-        return h.director().notifications().isObserving(m, name);
     }
     // The buttons of the life-slot layer, by tag.
     std::vector<int> slotButtons(QM_MeiZi* m) {

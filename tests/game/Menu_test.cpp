@@ -13,17 +13,11 @@ using kite::Vec2;
 namespace {
 
 struct MenuTest : GameFixture {
-    QM_Menu* menu() {
-        auto* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<QM_Menu*>(scene->children()[0]) : nullptr;
-    }
+    QM_Menu* menu() { return running<QM_Menu>(); }
     // The open daily dialog, or nullptr.
     QM_Eday* dialog() {
         QM_Menu* m = menu();
-        if (!m) return nullptr;
-        for (kite::Node* n : m->children())
-            if (auto* d = dynamic_cast<QM_Eday*>(n); d && !d->children().empty()) return d;
-        return nullptr;
+        return m ? openDialog<QM_Eday>(m) : nullptr;
     }
     std::string amountShown() {
         QM_Eday* d = dialog();
@@ -38,14 +32,6 @@ struct MenuTest : GameFixture {
         return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
     }
     void collect() { h.tap(collectPoint()); }
-    void seedLastCollection(CalendarDate lastDay, int rewardIndex) {
-        seedSave([&](kite::KeyValueStore& s) {
-            s.setBool("game_first_day", false);
-            s.setInt("get_reward_index", rewardIndex);
-            s.setInt("game_day", kite::dayOfYear(lastDay));
-            s.setInt("game_date", static_cast<int>(kite::daysSinceEpoch(lastDay)));
-        });
-    }
 };
 
 TEST_F(MenuTest, FreshInstallWritesTheDefaultsStartsTheMusicAndOffersTheFirstReward) {

@@ -15,11 +15,6 @@
 namespace {
 
 struct Result : BattleFixture {
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
     // A battle of the level ended with the coins, and the cross-fade to the result over.
     QM_Result* afterBattle(int level, int coins, bool win, const Prepare& prepare = {}) {
         QM_Game* g = startBattle(level, prepare);
@@ -30,12 +25,6 @@ struct Result : BattleFixture {
         h.advanceSeconds(0.6);
         return running<QM_Result>();
     }
-    bool played(const char* op, const char* name) const {
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(), kite::RecordingAudio::Call{op, name}) >
-               0;
-    }
-    kite::Vec2 centreOfButton(kite::Node* menu) const { return h.centreOf(menu->children().at(0)); }
-    void post(const char* name) { h.director().notifications().post(name); }
 };
 
 TEST_F(Result, ADefeatWithNoCoinsShowsZeroInItsLayout) {
@@ -88,7 +77,7 @@ TEST_F(Result, TheButtonsClickAndLeadToTheLevelMapAndTheHeroine) {
     for (const auto& c : cases) {
         QM_Result* r = afterBattle(1, 0, false);
         ASSERT_NE(r, nullptr);
-        h.tap(centreOfButton(r->childByTag(c.tag)));
+        h.tap(buttonAt(r->childByTag(c.tag)));
         EXPECT_TRUE(played("effect", "sound/click.wav")) << c.screen;
         h.advanceSeconds(0.6);
         kite::Scene* scene = h.director().runningScene();
@@ -123,7 +112,7 @@ TEST_F(Result, TheAchievementTipIsBuiltHidden) {
     kite::Node* go = frame->childByTag(QM_Result::kTipGoTag);
     kite::Node* close = frame->childByTag(QM_Result::kTipCloseTag);
     ASSERT_TRUE(go && close);
-    h.tap(centreOfButton(go));
+    h.tap(buttonAt(go));
     h.advanceSeconds(0.6);
     EXPECT_EQ(running<QM_Result>(), r) << "a hidden tip is not touched";
 }

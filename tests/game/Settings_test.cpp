@@ -25,17 +25,9 @@ constexpr Vec2 kBase{261, 505};  // (1067 / 2 − 272, 640 / 2 + 185), whole poi
 constexpr int kMusicOn = 200, kSoundOn = 201, kMusicOff = 202, kSoundOff = 203;
 
 struct SettingsTest : GameFixture {
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
     // The settings opened with the character screen's button, after the record was prepared.
     QM_Set* openSettings(const std::function<void(QM_App&)>& prepare = {}) {
-        start();
-        if (prepare) prepare(*app_());
-        flow::follow(flow::Trigger::menuRole);
-        h.advanceSeconds(0.6);
+        startOnTheCharacterScreen(prepare);
         meizi = running<QM_MeiZi>();
         if (!meizi) return nullptr;
         for (kite::Node* n : meizi->children()) {
@@ -48,12 +40,7 @@ struct SettingsTest : GameFixture {
         h.log.clear();
         return dialog();
     }
-    QM_Set* dialog() {
-        if (!meizi) return nullptr;
-        for (kite::Node* n : meizi->children())
-            if (auto* d = dynamic_cast<QM_Set*>(n); d && !d->children().empty()) return d;
-        return nullptr;
-    }
+    QM_Set* dialog() { return meizi ? openDialog<QM_Set>(meizi) : nullptr; }
     void press(int tag) {
         QM_Set* d = dialog();
         ASSERT_NE(d, nullptr);
@@ -66,10 +53,6 @@ struct SettingsTest : GameFixture {
         for (kite::Node* n : dialog()->children())
             if (n->tag() >= 200 && n->isVisible()) tags.insert(n->tag());
         return tags;
-    }
-    bool clicked() const {
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(),
-                          kite::RecordingAudio::Call{"effect", "sound/click.wav"}) > 0;
     }
     QM_MeiZi* meizi = nullptr;
 };

@@ -23,23 +23,8 @@ namespace {
 using kite::Vec2;
 
 struct Teach : BattleFixture {
-    template <class T>
-    T* running() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children()[0]) : nullptr;
-    }
-    kite::Node* screen() {
-        kite::Scene* scene = h.director().runningScene();
-        return scene && !scene->children().empty() ? scene->children()[0] : nullptr;
-    }
-    // The overlay that still shows a page on the running screen (an emptied one stays attached).
-    QM_Teach* overlay() {
-        kite::Node* s = screen();
-        if (!s) return nullptr;
-        for (kite::Node* n : s->children())
-            if (auto* t = dynamic_cast<QM_Teach*>(n); t && !t->children().empty()) return t;
-        return nullptr;
-    }
+    // The overlay that still shows a page on the running screen.
+    QM_Teach* overlay() { return running() ? openDialog<QM_Teach>(running()) : nullptr; }
     // The page shown ("" when none).
     std::string page() {
         QM_Teach* t = overlay();
@@ -47,11 +32,6 @@ struct Teach : BattleFixture {
         return p ? p->resourceName() : "";
     }
     int stored() { return store().getInt("game_teach_index"); }
-    bool clicked() const {
-        return std::count(h.audio.calls.begin(), h.audio.calls.end(),
-                          kite::RecordingAudio::Call{"effect", "sound/click.wav"}) > 0;
-    }
-    Vec2 buttonAt(kite::Node* menu) { return h.centreOf(menu->children().at(0)); }
     // The middle of the first drawn picture of that name.
     Vec2 pictureAt(const char* frame) {
         for (kite::Node* n : h.visibleNodes())
@@ -108,7 +88,7 @@ TEST_F(Teach, ThePageOfEachStepAtItsPlace) {
         app_()->teachIndex = p.step;
         QM_Teach* t = QM_Teach::createNode();
         ASSERT_NE(t, nullptr) << p.step;
-        screen()->addChild(t, 1000000);
+        running()->addChild(t, 1000000);
         ASSERT_EQ(t->children().size(), 3u) << p.step;
         auto* dimmer = dynamic_cast<kite::ColorLayer*>(t->children()[0]);
         ASSERT_NE(dimmer, nullptr) << p.step;

@@ -346,8 +346,10 @@ TEST_P(BackendPixels, LoadingTakesTheSizeFromThePixelsAndRefusesWhatItCannotDeco
         auto bad = fileTexture(name, dir.file(name), {8, 8});
         EXPECT_FALSE(r().loadTexture(*bad)) << name;
         EXPECT_EQ(bad->backendId, 0u) << name;
+        EXPECT_EQ(log.lines().size(), 1u) << name;
         EXPECT_EQ(log.count(name), 1u) << name;
     }
+    EXPECT_EQ(backend->textureCount(), 1u) << "only the picture that loaded";
     EXPECT_EQ(backend->glErrors(), "");
 }
 
@@ -367,6 +369,44 @@ TEST_P(BackendPixels, AnUnloadedTextureDrawsNothingAndThereIsNoShotBeforeAFrame)
     });
     EXPECT_TRUE(near(shot.at(50, rowOf(50)), {0, 0, 0}, 0));
     EXPECT_TRUE(near(shot.at(250, rowOf(50)), {255, 255, 255}, 0));
+}
+
+TEST_P(BackendPixels, UnloadedAndDestroyedTexturesLeaveTheTable) {
+    auto kept = load("white.png");
+    auto unloaded = load("quadrants.png");
+    auto dropped = load("halfwhite.png");
+    ASSERT_EQ(backend->textureCount(), 3u);
+    r().unloadTexture(*unloaded);
+    EXPECT_EQ(backend->textureCount(), 2u);
+    // Gone without an unload: the table must not keep a dangling pointer to reload through.
+    dropped = nullptr;
+    backend->loseContext();
+    EXPECT_EQ(backend->textureCount(), 1u);
+    const Picture shot = frame([&] {
+        drawQuad(r(), unloaded.get(), {0, 0, 100, 100});
+        drawQuad(r(), kept.get(), {200, 0, 100, 100});
+    });
+    EXPECT_TRUE(near(shot.at(50, rowOf(50)), {0, 0, 0}, 0)) << "an unloaded texture draws nothing";
+    EXPECT_TRUE(near(shot.at(250, rowOf(50)), {255, 255, 255}, 0)) << "the kept one came back";
+}
+
+// A pop too many would take away the viewport's own clip; it is refused and the frame goes on.
+TEST_P(BackendPixels, APopClipWithoutItsPushIsRefusedAndTheViewportStillClips) {
+    LogCapture log;
+    const Picture shot = frame(
+        [&] {
+            r().popClip();
+            r().pushClip({100, 100, 100, 100});
+            r().popClip();
+            r().popClip();
+            drawQuad(r(), nullptr, {-100, -100, 1267, 840}, {0, 255, 0, 255});
+        },
+        {1280, 1000});
+    EXPECT_EQ(log.count("popClip without pushClip"), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
+    const Rect vp = letterbox({1280, 1000});
+    EXPECT_TRUE(near(shot.at(640, static_cast<int>(vp.minY()) - 2), {0, 0, 0}, 0)) << "the top bar";
+    EXPECT_TRUE(near(shot.at(640, 500), {0, 255, 0}, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendPixels, ::testing::ValuesIn(kBackends), backendName);
@@ -420,8 +460,9 @@ INSTANTIATE_TEST_SUITE_P(Colours, TintOnBackends,
 // An 8-texel strip drawn 10 pixels a texel along an axis, in the ways sprites reach the backend.
 struct StripLayout {
     const char* name;
-    Vec2 origin, axis;  // u grows along the axis; the strip is 20 wide to the axis' left
-    bool fan = false;   // corners in fan order instead of the scene graph's
+    Vec2 origin, axis;    // u grows along the axis; the strip is 20 wide to the axis' left
+    bool fan = false;     // corners in fan order instead of the scene graph's
+    bool shaded = false;  // one corner a shade darker
 };
 struct StripPart {
     const char* name;
@@ -448,11 +489,12 @@ TEST_P(SamplingOnBackends, EveryTexelGetsItsOwnSpan) {
     const Vec2 axis = layout.axis, side{-axis.y, axis.x};
     const float length = 10.f * count;
     const Rgba w{255, 255, 255, 255};
-    auto corner = [&](float s, float t) {
+    auto corner = [&](float s, float t, Rgba colour) {
         const Vec2 p = layout.origin + axis * s + side * t;
-        return Vertex{p.x, p.y, part.u0 + (part.u1 - part.u0) * s / length, t / 20, w};
+        return Vertex{p.x, p.y, part.u0 + (part.u1 - part.u0) * s / length, t / 20, colour};
     };
-    const Vertex a = corner(0, 0), b = corner(length, 0), c = corner(0, 20), d = corner(length, 20);
+    const Vertex a = corner(0, 0, layout.shaded ? Rgba{250, 250, 250, 255} : w), b = corner(length, 0, w),
+                 c = corner(0, 20, w), d = corner(length, 20, w);
     const Picture shot = frame([&] {
         const Vertex graph[6] = {a, b, c, c, b, d}, fan[6] = {a, b, d, a, d, c};
         r().drawTriangles(strip.get(), layout.fan ? fan : graph, 6);
@@ -463,7 +505,8 @@ TEST_P(SamplingOnBackends, EveryTexelGetsItsOwnSpan) {
             const Vec2 p = layout.origin + axis * static_cast<float>(10 * k + offset) + side * 10;
             const Rgb8 got =
                 shot.at(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(640 - p.y)));
-            EXPECT_TRUE(near(got, want, 0)) << "texel " << first + k << ", " << offset << " px in";
+            EXPECT_TRUE(near(got, want, layout.shaded ? 6 : 0))
+                << "texel " << first + k << ", " << offset << " px in";
         }
     }
 }
@@ -478,7 +521,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          StripLayout{"mirrored", {300, 100}, {-1, 0}},
                                          StripLayout{"turned_up", {120, 100}, {0, 1}},
                                          StripLayout{"turned_down", {100, 300}, {0, -1}},
-                                         StripLayout{"slanted", {100, 100}, {kHalfRoot2, kHalfRoot2}}),
+                                         StripLayout{"slanted", {100, 100}, {kHalfRoot2, kHalfRoot2}},
+                                         StripLayout{"shaded", {100, 100}, {1, 0}, false, true}),
                        ::testing::ValuesIn(kParts)),
     [](const auto& info) {
         return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name + "_" +

@@ -14,6 +14,7 @@ class SdlBackend : public Backend {
     Renderer& renderer() override { return *renderer_; }
     void resize(int width, int height) override { renderer_->resize(width, height); }
     void loseContext() override { renderer_->simulateContextLoss(); }
+    size_t textureCount() const override { return renderer_->textureCount(); }
 
   private:
     std::unique_ptr<SdlRenderer> renderer_;

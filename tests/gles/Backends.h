@@ -20,6 +20,8 @@ class Backend {
     virtual void loseContext() = 0;
     // GL errors since the last call, as text ("" when none; always "" for SDL).
     virtual std::string glErrors() { return ""; }
+    // The textures the renderer holds in its table.
+    virtual size_t textureCount() const = 0;
 };
 
 enum class BackendKind {
@@ -40,6 +42,7 @@ class GlesBackend : public Backend {
     void resize(int width, int height) override;
     void loseContext() override;
     std::string glErrors() override;
+    size_t textureCount() const override { return renderer_->textureCount(); }
     EglContext& context() { return *context_; }
 
   private:

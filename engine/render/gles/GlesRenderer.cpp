@@ -408,7 +408,11 @@ void GlesRenderer::pushClip(const Rect& designRect) {
 
 void GlesRenderer::popClip() {
     if (!inFrame_) return;
-    assert(clips_.size() > 1 && "popClip without pushClip");
+    // The viewport's own clip stays: without it nothing would bound the frame.
+    if (clips_.size() <= 1) {
+        log("render: popClip without pushClip, ignored");
+        return;
+    }
     clips_.pop_back();
 }
 

@@ -321,7 +321,11 @@ void SdlRenderer::pushClip(const Rect& designRect) {
 
 void SdlRenderer::popClip() {
     if (!inFrame_) return;
-    assert(clips_.size() > 1 && "popClip without pushClip");
+    // The viewport's own clip stays: without it nothing would bound the frame.
+    if (clips_.size() <= 1) {
+        log("render: popClip without pushClip, ignored");
+        return;
+    }
     flush();
     clips_.pop_back();
     applyClip();
