@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
-#include "game/app/AppDelegate.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
@@ -22,7 +21,7 @@ void QM_Game::onEntryDone() {
     app->battleRunning = true;
     QM_Screen::onEntryDone();
     kite::NotificationHub& notes = kite::Director::shared().notifications();
-    notes.addObserver(this, AppDelegate::kForegroundNote, [this] { comeToForeground(); });
+    notes.addObserver(this, note::kForegroundNote, [this] { comeToForeground(); });
     // A fresh install's first battle waits, frozen, under the tutorial's first two pages; the second
     // page's touch lets it run.
     if (app->teachIndex >= 0 && app->teachIndex < QM_Teach::kFirstResultPage) {
@@ -42,7 +41,7 @@ void QM_Game::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.removeObserver(this, note::kReGame);
     notes.removeObserver(this, note::kNextTeachPage);
-    notes.removeObserver(this, AppDelegate::kForegroundNote);
+    notes.removeObserver(this, note::kForegroundNote);
     QM_App* app = QM_App::share();
     // A battle that replaces this one may already have put its own heroine in the record.
     if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->clearBattleNodes();
