@@ -16,6 +16,7 @@ class Sprite;
 class SpriteGroup;
 }  // namespace kite
 
+class QM_App;
 class QM_Sp;
 class QM_Fj;
 class QM_Bullet;
@@ -134,6 +135,9 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void addEatItem(int k, int x, int y);        // the pickup flash: 0 common, 1 coin
     void addItemEfx(int k, int x, int y);        // a power-up's sign over her head
 
+    // The game-state record, taken once when the battle is made: every step reads and writes it.
+    QM_App& app;
+
     // Members, in this order.
     kite::Size winSize;
     kite::Sprite* mapBg0 = nullptr;
@@ -201,7 +205,7 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
 
   private:
     friend QM_Game* screen::create<QM_Game>();
-    QM_Game() = default;
+    QM_Game();
 
     // Every hit flash, shot and blast of this battle shares one animation per kind.
     animations::Cache animationCache;

@@ -44,24 +44,23 @@ std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
 }  // namespace
 
 void QM_Game::gameSkill(kite::Node* sender) {
-    QM_App* app = QM_App::share();
-    if (paused || gameEnded || app->roleDead || app->levelCleared || app->fastMode || sprintStarting ||
+    if (paused || gameEnded || app.roleDead || app.levelCleared || app.fastMode || sprintStarting ||
         skillFxOn)
         return;
     if (!sender || sender->tag() != kBombButtonTag) return;
-    if (bombCooling || app->fireCount < 1) return;
+    if (bombCooling || app.fireCount < 1) return;
 
     bombCooling = true;
-    app->fireCount -= 1;
-    app->saveField(saved::Field::fireCount);
+    app.fireCount -= 1;
+    app.saveField(saved::Field::fireCount);
     if (auto* count = dynamic_cast<kite::DigitLabel*>(childByTag(kBombCountTag)))
-        count->setString(std::to_string(app->fireCount));
-    app->statTotalUseItem += 1;
+        count->setString(std::to_string(app.fireCount));
+    app.statTotalUseItem += 1;
     bombCoolTick = 0;
 
     addSkillDownEfx();
     if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(app->roleSprite->position());
+        flash->setPosition(app.roleSprite->position());
         flash->setScale(0.1f);
         addChild(flash, kFlashZ);
         flash->runAction(
@@ -69,7 +68,7 @@ void QM_Game::gameSkill(kite::Node* sender) {
                                     kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
     }
     clearEnemyAndBullet();
-    app->tw_playEffect("use_skill_down.wav");
+    app.tw_playEffect("use_skill_down.wav");
 }
 
 // The dragon sweeps across the dimmed field; no bomb can follow until it has passed.
@@ -77,7 +76,7 @@ void QM_Game::addSkillDownEfx() {
     skillDimLayer->setVisible(true);
     skillFxOn = true;
     char frame[32];
-    std::snprintf(frame, sizeof frame, "role_dra%d_10.png", QM_App::share()->roleIndex);
+    std::snprintf(frame, sizeof frame, "role_dra%d_10.png", app.roleIndex);
     kite::Sprite* dragon = kite::Sprite::createWithFrameName(frame);
     // Without its picture the pass still takes its time, so the bomb still waits for it.
     if (!dragon) dragon = kite::Sprite::create();
@@ -135,7 +134,7 @@ void QM_Game::dealYunShi() {
     if (moveDistance <= kSingleRocketsUpTo) {
         if (++rocketTick > kSingleRocketAfter) {
             rocketTick = 0;
-            addRocket(0, x, QM_App::share()->roleSprite->position().y);
+            addRocket(0, x, app.roleSprite->position().y);
         }
         return;
     }

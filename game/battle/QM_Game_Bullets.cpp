@@ -25,10 +25,9 @@ bool pierces(int kind) {
 }  // namespace
 
 void QM_Game::addBullet(int kind, float x, float y) {
-    QM_App* app = QM_App::share();
-    if (app->fastMode) return;
+    if (app.fastMode) return;
     char frame[32];
-    std::snprintf(frame, sizeof frame, "1_%d.png", battle_rules::mainShotPicture(app->bulletLevel[0]));
+    std::snprintf(frame, sizeof frame, "1_%d.png", battle_rules::mainShotPicture(app.bulletLevel[0]));
     QM_Bullet* bullet = QM_Bullet::createNode(frame, kind);
     if (!bullet) return;
     bullet->setPosition(x + 15, y);
@@ -39,7 +38,7 @@ void QM_Game::addBullet(int kind, float x, float y) {
 }
 
 void QM_Game::addBullet_pet(int kind, int value, int level, float x, float y) {
-    if (QM_App::share()->fastMode) return;
+    if (app.fastMode) return;
     const SpecialShot* shot = nullptr;
     for (const SpecialShot& s : SPECIAL_SHOTS)
         if (s.kind == kind) shot = &s;

@@ -53,29 +53,27 @@ int truncated(float v) {
 // shows, once she is dead (a second rocket in the same update) or while she blinks after a hit; the
 // shield takes the hit in her place.
 QM_Game::Harm QM_Game::loseLife(const char* sound) {
-    QM_App* app = QM_App::share();
-    if (sprintStarting || failShown || app->roleDead) return Harm::ignored;
-    if (app->shieldOn) {
-        app->shieldOn = false;
+    if (sprintStarting || failShown || app.roleDead) return Harm::ignored;
+    if (app.shieldOn) {
+        app.shieldOn = false;
         return Harm::absorbed;
     }
-    if (app->roleInvincible) return Harm::ignored;
+    if (app.roleInvincible) return Harm::ignored;
     lives -= 1;
     refreshLives();
     if (lives > 0) {
-        app->roleSprite->hitOverWD();
+        app.roleSprite->hitOverWD();
         return Harm::taken;
     }
-    app->roleDead = true;
-    app->shakeTick = 0;
+    app.roleDead = true;
+    app.shakeTick = 0;
     pauseGame();
-    app->tw_playEffect(sound);
+    app.tw_playEffect(sound);
     return Harm::taken;
 }
 
 void QM_Game::refreshLives() {
-    const QM_App* app = QM_App::share();
-    for (int i = 0; i < app->roleHp; ++i)
+    for (int i = 0; i < app.roleHp; ++i)
         if (kite::Node* icon = childByTag(kLifeIconTag + i)) icon->setVisible(false);
     for (int i = 0; i < lives; ++i)
         if (kite::Node* icon = childByTag(kLifeIconTag + i)) icon->setVisible(true);
@@ -123,8 +121,7 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
 }
 
 bool QM_Game::enemyPass() {
-    QM_App* app = QM_App::share();
-    QM_Fj* hero = app->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
     const kite::Rect ram = battle_rules::ramBox(hp, hero->contentSize());
@@ -149,7 +146,7 @@ bool QM_Game::enemyPass() {
         QM_Sp* enemy = ref.get();
         if (!enemy->isVisible()) continue;
         const int ex = truncated(enemy->position().x), ey = truncated(enemy->position().y);
-        if (app->fastMode) {
+        if (app.fastMode) {
             // Sprinting, she rams whatever she meets.
             if (enemy->boundingBox().intersects(ram)) {
                 enemy->life = 0;
@@ -163,7 +160,7 @@ bool QM_Game::enemyPass() {
                 addBombEfx(ex, ey, enemy->kind);
                 takeOut(enemy);
             }
-            if (app->roleDead) return false;
+            if (app.roleDead) return false;
         }
 
         if (enemy->position().x >= winSize.width) continue;
@@ -184,7 +181,7 @@ bool QM_Game::enemyPass() {
 
 // Rockets and enemy shots hurt her even in a sprint, and whatever touches her is used up.
 void QM_Game::bulletPass() {
-    const QM_Fj* hero = QM_App::share()->roleSprite;
+    const QM_Fj* hero = app.roleSprite;
     const kite::Rect small = battle_rules::smallBox(hero->position());
     for (const auto& ref : snapshot<QM_Bullet>(bulletBatch)) {
         QM_Bullet* bullet = ref.get();
@@ -202,7 +199,7 @@ void QM_Game::bulletPass() {
 }
 
 void QM_Game::itemPass() {
-    const QM_Fj* hero = QM_App::share()->roleSprite;
+    const QM_Fj* hero = app.roleSprite;
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
     for (const auto& ref : snapshot<QM_Item>(itemLayer)) {

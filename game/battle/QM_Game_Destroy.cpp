@@ -52,7 +52,6 @@ void showExplosion(QM_Game& game, int x, int y) {
 }  // namespace
 
 void QM_Game::addBombEfx(int x, int y, int kind) {
-    QM_App* app = QM_App::share();
     dropItem(x, y);
 
     // The one-at-a-time enemies may come again; the thrown one bursts into a ring of shots.
@@ -62,21 +61,21 @@ void QM_Game::addBombEfx(int x, int y, int kind) {
 
     // A fallen boss ends its level, whatever the target.
     if (kind == 200 || kind == 201) {
-        app->bossDefeated = true;
-        app->levelCleared = true;
-        app->endTick = 0;
+        app.bossDefeated = true;
+        app.levelCleared = true;
+        app.endTick = 0;
     }
 
-    if (kind == app->targetKind + 100) {
+    if (kind == app.targetKind + 100) {
         missionProgress += 1;
         if (auto* label = dynamic_cast<kite::DigitLabel*>(missionLayer->childByTag(kMissionProgressTag)))
             label->setString(std::to_string(missionProgress));
-        if (missionProgress >= app->targetCount) {
+        if (missionProgress >= app.targetCount) {
             // The mission is done: the field is cleared at once, and what is swept away now (the last
             // target too) is not counted.
-            missionProgress = app->targetCount;
-            app->levelCleared = true;
-            app->endTick = 0;
+            missionProgress = app.targetCount;
+            app.levelCleared = true;
+            app.endTick = 0;
             for (kite::Node* child : enemyLayer->children()) {
                 if (!child->isVisible()) continue;
                 auto* enemy = dynamic_cast<QM_Sp*>(child);
@@ -98,9 +97,9 @@ void QM_Game::addBombEfx(int x, int y, int kind) {
         }
     }
 
-    app->statTotalKill += 1;
-    app->lastKills += 1;
-    app->tw_playEffect("mon_die.wav");
+    app.statTotalKill += 1;
+    app.lastKills += 1;
+    app.tw_playEffect("mon_die.wav");
     showExplosion(*this, x, y);
 }
 
@@ -111,5 +110,5 @@ void QM_Game::addBombEfx_no(int x, int y, int) {
 void QM_Game::addOtherEfx(int k, int x, int y) {
     if (k != kBlastKind) return;
     showBlast(*this, KIND_108_BLAST, x, y);
-    QM_App::share()->tw_playEffect("enemy_bomb.wav");
+    app.tw_playEffect("enemy_bomb.wav");
 }

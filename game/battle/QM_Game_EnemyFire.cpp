@@ -65,7 +65,7 @@ void QM_Game::addEnemyBullet(int pattern, float x, float y) {
 }
 
 void QM_Game::addRocket(int flag, float x, float y) {
-    if (QM_App::share()->bossLevel || flag != 0) return;
+    if (app.bossLevel || flag != 0) return;
     QM_Bullet* rocket = QM_Bullet::createNode("rocket0.png", 500);
     if (!rocket) return;
     rocket->setPosition(x, y);
@@ -76,7 +76,7 @@ void QM_Game::addRocket(int flag, float x, float y) {
         kite::MoveBy::create(4, {-(winSize.width + 600), 0}),
         kite::CallFunc::create([this](kite::Node* n) { bullet_move_over(n); }),
     }));
-    QM_App::share()->tw_playEffect("meteor.wav");
+    app.tw_playEffect("meteor.wav");
 }
 
 void QM_Game::enemy23_Act(QM_Sp* enemy) {

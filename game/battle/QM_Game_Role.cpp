@@ -28,11 +28,10 @@ constexpr PetSide RIGHT_PET{"right", "pet2_0.png", "pet2_", 120};
 }  // namespace
 
 void QM_Game::addRole() {
-    QM_App* app = QM_App::share();
     char frame[32];
-    std::snprintf(frame, sizeof frame, "role_dra%d_0.png", app->roleIndex);
-    app->roleSprite = QM_Fj::createNode(frame, app->roleIndex + 10);
-    QM_Fj* hero = app->roleSprite;
+    std::snprintf(frame, sizeof frame, "role_dra%d_0.png", app.roleIndex);
+    app.roleSprite = QM_Fj::createNode(frame, app.roleIndex + 10);
+    QM_Fj* hero = app.roleSprite;
     if (!hero) return;
     hero->setPosition(200, winSize.height / 2);
     gameLayer->addChild(hero, kRoleZ);
@@ -52,18 +51,17 @@ void QM_Game::addRole() {
         pet->setScale(1.5f);
         return pet;
     };
-    leftPet = app->leftPetHave ? addPet(LEFT_PET, app->leftPetIndex) : nullptr;
-    rightPet = app->rightPetHave ? addPet(RIGHT_PET, app->rightPetIndex) : nullptr;
+    leftPet = app.leftPetHave ? addPet(LEFT_PET, app.leftPetIndex) : nullptr;
+    rightPet = app.rightPetHave ? addPet(RIGHT_PET, app.rightPetIndex) : nullptr;
 }
 
 // Also the call-back after the special-shot pose: the node is not used.
 void QM_Game::roleActFly(kite::Node*) {
-    QM_App* app = QM_App::share();
-    if (!app->roleSprite) return;
+    if (!app.roleSprite) return;
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "role_dra%d_", app->roleIndex);
+    std::snprintf(prefix, sizeof prefix, "role_dra%d_", app.roleIndex);
     if (kite::Animation* animation = loadAct(prefix, 4, 0.1f))
-        app->roleSprite->runAction(kite::RepeatForever::create(kite::Animate::create(animation)));
+        app.roleSprite->runAction(kite::RepeatForever::create(kite::Animate::create(animation)));
 }
 
 float QM_Game::distancePoint(float x1, float y1, float x2, float y2) const {

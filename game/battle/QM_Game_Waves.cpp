@@ -53,8 +53,7 @@ kite::MoveBy* crossing(const QM_Game& game, float seconds) {
 }  // namespace
 
 void QM_Game::addEnemy(int /*kind*/) {
-    QM_App* app = QM_App::share();
-    if (app->bossLevel) return;
+    if (app.bossLevel) return;
     kite::log("addEnemy");
     ++waveCount;
 
@@ -75,14 +74,14 @@ void QM_Game::addEnemy(int /*kind*/) {
         if (!enemy) continue;
         enemy->waveId = waveCount;
         // The ice shot reads the flight time of the wave's last enemy.
-        enemyMoveTime = battle_rules::enemyFlightTime(k, app->fastMode, app->difficulty);
+        enemyMoveTime = battle_rules::enemyFlightTime(k, app.fastMode, app.difficulty);
         enemy->runAction(crossing(*this, enemyMoveTime));
         enemy->addLifeBar(kRegularBarY);
     }
 }
 
 void QM_Game::addEnemy_20() {
-    if (QM_App::share()->bossLevel) return;
+    if (app.bossLevel) return;
     kite::log("addEnemy_20");
     QM_Sp* enemy = spawn(*this, 20, 120, 0.1f);
     if (!enemy) return;
@@ -96,7 +95,7 @@ void QM_Game::addEnemy_20() {
 }
 
 void QM_Game::addEnemy_21() {
-    if (QM_App::share()->bossLevel) return;
+    if (app.bossLevel) return;
     QM_Sp* enemy = spawn(*this, 21, 121, 0.05f);
     if (!enemy) return;
     enemy->runAction(crossing(*this, 2));
@@ -104,7 +103,7 @@ void QM_Game::addEnemy_21() {
 }
 
 void QM_Game::addEnemy_22() {
-    if (QM_App::share()->bossLevel) return;
+    if (app.bossLevel) return;
     QM_Sp* enemy = spawn(*this, 22, 122, 0.1f);
     if (!enemy) return;
     enemy->runAction(crossing(*this, 10));  // slow, firing all the way (its own update)
@@ -112,7 +111,7 @@ void QM_Game::addEnemy_22() {
 }
 
 void QM_Game::addEnemy_23() {
-    if (QM_App::share()->bossLevel) return;
+    if (app.bossLevel) return;
     enemy23Lock = true;  // one at a time stays on the field
     QM_Sp* enemy = spawn(*this, 23, 123, 0.1f);
     if (!enemy) return;
@@ -124,7 +123,7 @@ void QM_Game::addEnemy_23() {
 }
 
 void QM_Game::addEnemy_24() {
-    if (QM_App::share()->bossLevel) return;
+    if (app.bossLevel) return;
     enemy24Lock = true;
     QM_Sp* enemy = spawn(*this, 24, 124, 0.1f);
     if (!enemy) return;
