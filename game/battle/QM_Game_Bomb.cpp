@@ -1,5 +1,4 @@
-// The bomb, the chain of a kind-108 enemy's wave, and the rockets the field sends.
-#include <array>
+// The bomb and the chain of a kind-108 enemy's wave.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
-#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -27,11 +25,6 @@ constexpr int kChainBlast = 3;
 constexpr float kFlashSeconds = 0.5f;
 constexpr int kFlashZ = 11;
 constexpr int kDragonPassZ = 800;
-// Single rockets at her height while the distance is short, volleys of three after.
-constexpr int kSingleRocketsUpTo = 2000;
-constexpr int kSingleRocketAfter = 200, kVolleyAfter = 800;
-constexpr int kVolleyRockets = 3;
-constexpr float kRocketStartBeyond = 200;
 
 // The visible enemies now on the field; destroying one may add nodes to the battle's layers.
 std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
@@ -127,23 +120,4 @@ void QM_Game::bombEnemy(int waveId) {
         addBombEfx(static_cast<int>(enemy->position().x), static_cast<int>(enemy->position().y), enemy->kind);
         enemy->setVisible(false);
     }
-}
-
-void QM_Game::dealYunShi() {
-    const float x = winSize.width + kRocketStartBeyond;
-    if (moveDistance <= kSingleRocketsUpTo) {
-        if (++rocketTick > kSingleRocketAfter) {
-            rocketTick = 0;
-            addRocket(0, x, app.roleSprite->position().y);
-        }
-        return;
-    }
-    if (++rocketVolleyTick <= kVolleyAfter) return;
-    rocketVolleyTick = 0;
-    rocketTick = 0;
-    // The rows of a regular wave in a random order; the last one stays free.
-    const std::array<int, 4> order = battle_rules::randomSlotOrder();
-    const int windowHeight = static_cast<int>(winSize.height);
-    for (int i = 0; i < kVolleyRockets; ++i)
-        addRocket(0, x, static_cast<float>(battle_rules::waveRow(order[i], windowHeight)));
 }

@@ -7,6 +7,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -63,7 +64,7 @@ void QM_Game::super_move(int length, int speed) {
 void QM_Game::super_move_ex() {
     app.tw_playEffect("cc_sound0.wav");
     app.statCcNum += 1;
-    enemy23Lock = enemy24Lock = false;
+    kinds::releaseLocks(*this);
     app.fastMode = true;
     app.fastTick = 0;
     app.fastLength = sprintLength;

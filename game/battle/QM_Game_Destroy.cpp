@@ -11,7 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -54,19 +56,11 @@ void showExplosion(QM_Game& game, int x, int y) {
 void QM_Game::addBombEfx(int x, int y, int kind) {
     dropItem(x, y);
 
-    // The one-at-a-time enemies may come again; the thrown one bursts into a ring of shots.
-    if (kind == 123) enemy23Lock = false;
-    if (kind == 124) enemy24Lock = false;
-    if (kind == 125) addEnemyBullet(3, static_cast<float>(x), static_cast<float>(y));
+    // What its kind's fall brings: a lock released, a burst of shots, a boss level's end.
+    if (const kinds::Kind* rules = kinds::find(kind); rules && rules->destroyed)
+        rules->destroyed(*this, x, y);
 
-    // A fallen boss ends its level, whatever the target.
-    if (kind == 200 || kind == 201) {
-        app.bossDefeated = true;
-        app.levelCleared = true;
-        app.endTick = 0;
-    }
-
-    if (kind == app.targetKind + 100) {
+    if (kind == enemy_kind::ofNumber(app.targetKind)) {
         missionProgress += 1;
         if (auto* label = dynamic_cast<kite::DigitLabel*>(missionLayer->childByTag(kMissionProgressTag)))
             label->setString(std::to_string(missionProgress));

@@ -12,6 +12,7 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/AnimationLoader.h"
@@ -91,8 +92,7 @@ bool QM_Game::initRes() {
 void QM_Game::resetCounters() {
     app.resetBattle();
     missionProgress = 0;
-    enemy23Lock = enemy24Lock = false;
-    wave20Tick = wave21Tick = wave22Tick = wave23Tick = wave24Tick = 1000;
+    kinds::resetWaves(*this);
     sprintStarting = wantEnemy9 = false;
     enemy9Tick = 0;
     skillFxOn = false;

@@ -16,6 +16,7 @@
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -211,26 +212,13 @@ void QM_Game::stepExtraEnemies() {
 }
 
 void QM_Game::stepSpecialWaves() {
-    struct Wave {
-        int QM_Game::*timer;
-        void (QM_Game::*spawn)();
-        bool QM_Game::*lock;  // nullptr: never suspended
-    };
-    static constexpr Wave WAVES[] = {
-        {&QM_Game::wave20Tick, &QM_Game::addEnemy_20, nullptr},
-        {&QM_Game::wave21Tick, &QM_Game::addEnemy_21, nullptr},
-        {&QM_Game::wave22Tick, &QM_Game::addEnemy_22, nullptr},
-        {&QM_Game::wave23Tick, &QM_Game::addEnemy_23, &QM_Game::enemy23Lock},
-        {&QM_Game::wave24Tick, &QM_Game::addEnemy_24, &QM_Game::enemy24Lock},
-    };
-    static_assert(std::size(WAVES) == SPECIAL_WAVES.size());
-    for (size_t i = 0; i < SPECIAL_WAVES.size(); ++i) {
-        const Wave& wave = WAVES[i];
-        if (moveDistance <= SPECIAL_WAVES[i].afterDistance || (wave.lock && this->*wave.lock)) continue;
-        int& timer = this->*wave.timer;
-        if (++timer > SPECIAL_WAVES[i].period) {
+    for (const kinds::Kind* kind : kinds::all()) {
+        const kinds::Wave* wave = kind->wave;
+        if (!wave || moveDistance <= wave->afterDistance || (wave->lock && this->*wave->lock)) continue;
+        int& timer = this->*wave->timer;
+        if (++timer > wave->period) {
             timer = 0;
-            (this->*wave.spawn)();
+            (this->*wave->spawn)();
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
+#include "game/battle/kinds/Kind.h"
 
 namespace battle_rules {
 namespace {
@@ -80,10 +82,13 @@ int enemyLife(int kind) {
 }
 
 kite::Rect enemyHitRect(int kind, kite::Vec2 position, const kite::Rect& boundingBox) {
-    for (const HitBox& box : ENEMY_HIT_BOXES)
-        if (kind >= box.firstKind && kind <= box.lastKind)
-            return {position.x - box.left, position.y - box.below, box.width, box.height};
-    return boundingBox;
+    const HitBox* box = nullptr;
+    if (kind >= enemy_kind::kFirstRegular && kind <= enemy_kind::kLastRegular)
+        box = &REGULAR_HIT_BOX;
+    else if (const kinds::Kind* rules = kinds::find(kind))
+        box = &rules->box;
+    if (!box) return boundingBox;
+    return {position.x - box->left, position.y - box->below, box->width, box->height};
 }
 
 int mainShotPicture(int weaponLevel) {

@@ -23,6 +23,9 @@ class QM_Sp : public kite::Sprite {
     void act_over(kite::Node* node);
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
+    // One step of the drift of the bosses and kind 123, up or down, turning at the field's edges and
+    // now and then at random.
+    void drift();
 
     bool isRegular() const { return kind >= 100 && kind <= 109; }
     bool isSpecial() const { return kind >= 120 && kind <= 199; }
@@ -51,5 +54,4 @@ class QM_Sp : public kite::Sprite {
   private:
     QM_Sp() = default;
     void showLifeBar();
-    void drift();
 };
