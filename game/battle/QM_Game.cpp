@@ -10,6 +10,19 @@
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 
+namespace {
+
+// A magnet ring of the heroine back to its full size, shown.
+void showRing(QM_Fj* hero, int tag, float scale) {
+    if (!hero) return;
+    if (kite::Node* ring = hero->childByTag(tag)) {
+        ring->setScale(scale);
+        ring->setVisible(true);
+    }
+}
+
+}  // namespace
+
 QM_Game::QM_Game() : app(*QM_App::share()) {}
 
 QM_Game::~QM_Game() {
@@ -76,8 +89,8 @@ void QM_Game::item_move_over(kite::Node* node) {
     if (itemLayer) itemLayer->removeChild(node, true);
 }
 void QM_Game::xxx_over(kite::Node*) {
-    if (QM_Fj* hero = app.roleSprite) hero->restoreRing(QM_Fj::kMagnetInnerTag);
+    showRing(app.roleSprite, QM_Fj::kMagnetInnerTag, QM_Fj::kMagnetInnerScale);
 }
 void QM_Game::xxx_over_ex(kite::Node*) {
-    if (QM_Fj* hero = app.roleSprite) hero->restoreRing(QM_Fj::kMagnetOuterTag);
+    showRing(app.roleSprite, QM_Fj::kMagnetOuterTag, QM_Fj::kMagnetOuterScale);
 }
