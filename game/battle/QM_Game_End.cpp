@@ -1,10 +1,9 @@
 // The end of a battle, won or lost: the battle is credited to the record and saved, a victory opens
 // the next level, and the result screen takes over.
-#include <cassert>
-
 #include "engine/base/Log.h"
 #include "game/app/ScreenFlow.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/state/Balances.h"
 #include "game/state/QM_App.h"
@@ -26,9 +25,10 @@ void firstBossVictory(QM_App& app) {
     app.saveSelPet();
 }
 
+// A victory in a level past the map (there is no next one to open) changes no level.
 void unlockAfterVictory(QM_App& app) {
     const int level = app.levelIndex;
-    assert(level >= 0 && level + 1 < QM_App::kLevels && "a battle of a level past the map");
+    if (battle_rules::refuseOutside(level, 0, QM_App::kLevels - 2, "unlockAfterVictory")) return;
     const bool first = !app.levelComplete[level];
     app.levelComplete[level] = true;
     app.levelOpen[level + 1] = true;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <limits>
 
+#include "engine/base/Log.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/Kinds.h"
 #include "game/battle/kinds/Kind.h"
@@ -22,6 +24,12 @@ int lifeFrom(const std::array<int, 10>& table, int index) {
 
 }  // namespace
 
+bool refuseOutside(int value, int first, int last, const char* call) {
+    if (value >= first && value <= last) return false;
+    kite::log("%s: %d is outside %d..%d, ignored", call, value, first, last);
+    return true;
+}
+
 int difficultyFor(int moveDistance, int difficulty) {
     if (moveDistance > 999) difficulty = moveDistance / 1000;
     return std::min(difficulty, kMaxDifficulty);
@@ -32,7 +40,8 @@ int waveAfter(int difficulty, bool fastMode) {
 }
 
 int distanceAfter(int sprintFactor) {
-    assert(sprintFactor > 0);
+    if (refuseOutside(sprintFactor, 1, std::numeric_limits<int>::max() / 4, "distanceAfter"))
+        sprintFactor = 1;
     return 4 / (4 * sprintFactor);
 }
 
@@ -63,7 +72,7 @@ std::array<int, 4> randomSlotOrder() {
 }
 
 int waveRow(int slot, int windowHeight) {
-    assert(slot >= 0 && slot < 4);
+    assert(slot >= 0 && slot < 4);  // past it only a row off the field: harmless
     const int h = windowHeight - 40;
     return slot == 0 ? h / 8 + 20 : h * (2 * slot + 1) / 8;
 }
@@ -107,7 +116,8 @@ int specialShotDamage(int kind, int level) {
 }
 
 int specialShotAfter(int roleIndex) {
-    assert(roleIndex >= 0 && roleIndex < static_cast<int>(SPECIAL_SHOT_AFTER.size()));
+    if (refuseOutside(roleIndex, 0, static_cast<int>(SPECIAL_SHOT_AFTER.size()) - 1, "specialShotAfter"))
+        return std::numeric_limits<int>::max();
     return SPECIAL_SHOT_AFTER[roleIndex];
 }
 
@@ -151,7 +161,8 @@ int shotDamage(int kind, int level, int bulletDamage) {
 }
 
 float chilledMoveTime(float enemyMoveTime, int level) {
-    assert(level >= 1 && level <= static_cast<int>(CHILL_SLOWDOWN.size()));
+    if (refuseOutside(level, 1, static_cast<int>(CHILL_SLOWDOWN.size()), "chilledMoveTime"))
+        return enemyMoveTime;
     return enemyMoveTime * static_cast<float>(CHILL_SLOWDOWN[level - 1] + 100) / 100;
 }
 
