@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kBossBombDamage = 1000;
-constexpr int kChainKind = 108;
 constexpr int kChainBlast = 3;
 constexpr float kFlashSeconds = 0.5f;
 constexpr int kFlashZ = 11;
@@ -99,7 +99,7 @@ void QM_Game::clearEnemyAndBullet() {
         }
         enemy->life = 0;
         const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
-        if (enemy->kind == kChainKind)
+        if (enemy->kind == enemy_kind::kChain)
             addOtherEfx(kChainBlast, x, y);
         else
             addBombEfx(x, y, enemy->kind);

@@ -12,6 +12,7 @@
 #include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Item.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kLastFriendlyKind = 399;
-constexpr int kRocketKind = 500;
-constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404;
-constexpr int kLastChilledKind = 109;
 constexpr int kBlastKind = 3;
 constexpr float kChillFlightBeyond = 500;
 
@@ -82,7 +79,7 @@ void QM_Game::refreshLives() {
 void QM_Game::killEnemy(QM_Sp* enemy, bool withBlast) {
     const int ex = truncated(enemy->position().x), ey = truncated(enemy->position().y);
     enemy->life = 0;
-    if (enemy->kind == 108) {
+    if (enemy->kind == enemy_kind::kChain) {
         if (withBlast) addOtherEfx(kBlastKind, ex, ey);
         bombEnemy(enemy->waveId);
     } else {
@@ -98,13 +95,13 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
     }
     if (hit.usedUp) takeOut(bullet);
     if (hit.damages) {
-        if (enemy->kind == 109)
+        if (enemy->kind == enemy_kind::kItemBox)
             addBombEfx_box(truncated(enemy->position().x), truncated(enemy->position().y));
         if (enemy->life <= 0) killEnemy(enemy, hit.blastFor108);
     }
     // The ice ball chills the first time, dead or alive, and the whole battle's enemies slow down
     // until the next wave sets their pace afresh.
-    if (hit.chills && enemy->chilled == 0 && enemy->kind <= kLastChilledKind) {
+    if (hit.chills && enemy->chilled == 0 && enemy->kind <= enemy_kind::kLastRegular) {
         enemy->chilled = 1;
         enemy->addHitEfx(2);
         enemy->stopAllActions();
@@ -134,7 +131,7 @@ bool QM_Game::enemyPass() {
     };
     std::vector<Shot> shots;
     for (auto& bullet : snapshot<QM_Bullet>(bulletBatch)) {
-        if (bullet->kind > kLastFriendlyKind) continue;
+        if (bullet->kind >= shot_kind::kFirstEnemy) continue;
         const ShotHit* hit = battle_rules::shotHit(bullet->kind);
         if (!hit) continue;
         const kite::Rect box =
@@ -187,9 +184,9 @@ void QM_Game::bulletPass() {
         QM_Bullet* bullet = ref.get();
         if (!bullet->isVisible()) continue;
         bool touches = false;
-        if (bullet->kind == kRocketKind)
+        if (bullet->kind == shot_kind::kRocket)
             touches = battle_rules::rocketBox(bullet->position()).intersects(hero->hitRect);
-        else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
+        else if (shot_kind::isEnemy(bullet->kind))
             touches = battle_rules::enemyShotBox(bullet->position()).intersects(small);
         if (!touches) continue;
         loseLife("yunshi_dead.wav");

@@ -76,7 +76,7 @@ void QM_Game::addBombEfx(int x, int y, int kind) {
                 const int ex = static_cast<int>(child->position().x),
                           ey = static_cast<int>(child->position().y);
                 if (enemy) enemy->life = 0;
-                if (enemy && enemy->kind == 108)
+                if (enemy && enemy->kind == enemy_kind::kChain)
                     addOtherEfx(kBlastKind, ex, ey);
                 else
                     addBombEfx_no(ex, ey, enemy ? enemy->kind : 0);

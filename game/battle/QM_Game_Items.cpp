@@ -14,6 +14,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Item.h"
 #include "game/state/QM_App.h"
@@ -54,7 +55,7 @@ void QM_Game::dropItem(int x, int y) {
 // Every hit on an item box knocks a coin out, which tumbles up or down while it crosses the screen.
 void QM_Game::addBombEfx_box(int x, int y) {
     if (!heroBelow(*this, y)) return;
-    QM_Item* coin = QM_Item::createNode(battle_rules::itemPicture(1), 1);
+    QM_Item* coin = QM_Item::createNode(battle_rules::itemPicture(item_kind::kCoin), item_kind::kCoin);
     if (!coin) return;
     coin->setPosition(static_cast<float>(x), static_cast<float>(y) + kBoxCoinAbove);
     itemLayer->addChild(coin);
@@ -86,15 +87,15 @@ void QM_Game::pickUp(QM_Item* item) {
     const int hx = static_cast<int>(hero->position().x), hy = static_cast<int>(hero->position().y);
     const int signY = hy + static_cast<int>(kSignAbove);
     switch (item->kind) {
-        case 1:
-        case 7:
-        case 8:
+        case item_kind::kCoin:
+        case item_kind::kRedGem:
+        case item_kind::kGreenGem:
             battleGold += battle_rules::itemGold(item->kind, app.roleIndex);
             if (goldLabel) goldLabel->setString(std::to_string(battleGold));
-            addEatItem(item->kind == 1 ? 1 : 0, hx, hy);
-            app.tw_playEffect(item->kind == 1 ? "get_coin.wav" : "get_bs.wav");
+            addEatItem(item->kind == item_kind::kCoin ? 1 : 0, hx, hy);
+            app.tw_playEffect(item->kind == item_kind::kCoin ? "get_coin.wav" : "get_bs.wav");
             return;
-        case 6:
+        case item_kind::kSprint:
             // A sprint does not start within a sprint: the item is simply gone.
             if (app.fastMode) return;
             addEatItem(0, hx, hy);
@@ -103,12 +104,12 @@ void QM_Game::pickUp(QM_Item* item) {
             addItemEfx(0, hx, signY);
             app.tw_playEffect("get_cc.wav");
             return;
-        case 4:
+        case item_kind::kMagnet:
             hero->tempFun3();
             if (!app.fastMode) addItemEfx(1, hx, signY);
             gotItem4 = true;
             break;
-        case 5:
+        case item_kind::kDoubleShot:
             hero->tempFun2();
             if (!app.fastMode) addItemEfx(4, hx, signY);
             gotItem5 = true;

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -43,7 +44,7 @@ void QM_Game::addRole() {
     const kite::Vec2 start = hero->position();
     auto addPet = [&](const PetSide& side, int index) -> QM_Sp* {
         kite::log("%s", side.log);
-        QM_Sp* pet = QM_Sp::createNode(this, side.frame, index + 20, false);
+        QM_Sp* pet = QM_Sp::createNode(this, side.frame, enemy_kind::kFirstPet + index, false);
         if (!pet) return nullptr;
         pet->setPosition(start.x + side.dx, start.y - 40);
         gameLayer->addChild(pet, kPetZ);

@@ -14,6 +14,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/battle/kinds/Kind.h"
@@ -116,7 +117,7 @@ void QM_Game::endSprint() {
         if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
             const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
             enemy->life = 0;
-            if (enemy->kind == 108)
+            if (enemy->kind == enemy_kind::kChain)
                 addOtherEfx(3, x, y);
             else
                 addBombEfx(x, y, enemy->kind);
@@ -164,7 +165,7 @@ void QM_Game::stepFire() {
             hero->runAction(kite::Sequence::create({kite::Animate::create(pose), back}));
         else
             hero->runAction(back);
-        addBullet_pet(app.roleIndex + 100, 1, 1, p.x + 100, p.y);
+        addBullet_pet(shot_kind::kFireball + app.roleIndex, 1, 1, p.x + 100, p.y);
         dragonShotTick = 0;
     }
     if (fireTick > 3) {

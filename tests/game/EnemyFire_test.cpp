@@ -8,6 +8,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/content/Kinds.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
 
@@ -32,8 +33,9 @@ struct EnemyFireTest : BattleFixture {
     }
     static int enemyBullets(QM_Game* g) {
         int n = 0;
-        for (int kind : {400, 401, 402, 403, 404, 500}) n += static_cast<int>(field::bullets(g, kind).size());
-        return n;
+        for (int kind = shot_kind::kFirstEnemy; kind <= shot_kind::kLastEnemy; ++kind)
+            n += static_cast<int>(field::bullets(g, kind).size());
+        return n + static_cast<int>(field::bullets(g, shot_kind::kRocket).size());
     }
 };
 

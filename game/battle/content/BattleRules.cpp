@@ -84,9 +84,9 @@ float enemyFlightTime(int kind, bool fastMode, int difficulty) {
 }
 
 int enemyLife(int kind) {
-    if (kind >= 200) return lifeFrom(ENEMY_HP_BOSS, kind - 200);
-    if (kind >= 120) return lifeFrom(ENEMY_HP_EX, kind - 120);
-    if (kind >= 100) return lifeFrom(ENEMY_HP, kind - 100);
+    if (kind >= enemy_kind::kBoss0) return lifeFrom(ENEMY_HP_BOSS, kind - enemy_kind::kBoss0);
+    if (kind >= enemy_kind::kHalting) return lifeFrom(ENEMY_HP_EX, kind - enemy_kind::kHalting);
+    if (kind >= enemy_kind::kFirstRegular) return lifeFrom(ENEMY_HP, kind - enemy_kind::kFirstRegular);
     return 0;
 }
 
@@ -156,7 +156,7 @@ const ShotHit* shotHit(int kind) {
 }
 
 int shotDamage(int kind, int level, int bulletDamage) {
-    if (kind >= 0 && kind <= 39) return bulletDamage;
+    if (shot_kind::isMain(kind)) return bulletDamage;
     return specialShotDamage(kind, level);
 }
 
@@ -169,10 +169,11 @@ float chilledMoveTime(float enemyMoveTime, int level) {
 int dropKind(long draw, int moveDistance) {
     for (const DropRule& rule : DROP_RULES) {
         if (draw % rule.modulus != rule.remainder) continue;
-        if (rule.kind == kCoinOrGreenGem) return moveDistance <= kGreenGemAfter ? 1 : 8;
+        if (rule.kind == kCoinOrGreenGem)
+            return moveDistance <= kGreenGemAfter ? item_kind::kCoin : item_kind::kGreenGem;
         return rule.kind;
     }
-    return 1;
+    return item_kind::kCoin;
 }
 
 const char* itemPicture(int kind) {
@@ -182,9 +183,16 @@ const char* itemPicture(int kind) {
 }
 
 int itemGold(int kind, int roleIndex) {
-    if (kind == 1) return roleIndex == 2 ? 2 : 1;
-    if (kind == 7 || kind == 8) return kind * 10 - 60;
-    return 0;
+    switch (kind) {
+        case item_kind::kCoin:
+            return roleIndex == 2 ? 2 : 1;
+        case item_kind::kRedGem:
+            return 10;
+        case item_kind::kGreenGem:
+            return 20;
+        default:
+            return 0;
+    }
 }
 
 int boxCoinDrift(long signDraw, long sizeDraw) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/content/Kinds.h"
 
 namespace kite {
 class Animation;
@@ -27,9 +28,9 @@ class QM_Sp : public kite::Sprite {
     // now and then at random.
     void drift();
 
-    bool isRegular() const { return kind >= 100 && kind <= 109; }
-    bool isSpecial() const { return kind >= 120 && kind <= 199; }
-    bool isBoss() const { return kind >= 200; }
+    bool isRegular() const { return kind >= enemy_kind::kFirstRegular && kind <= enemy_kind::kLastRegular; }
+    bool isSpecial() const { return kind >= enemy_kind::kHalting && kind < enemy_kind::kBoss0; }
+    bool isBoss() const { return kind >= enemy_kind::kBoss0; }
 
     QM_Game* game = nullptr;  // not owned: the battle that made it
     int shotCount = 0;
