@@ -33,6 +33,13 @@ QM_Sp* enemy(QM_Game& game, int number, float frameDelay, std::optional<kite::Ve
     return sp;
 }
 
+void fromRightEdge(QM_Game& game, int number, float frameDelay, kite::Action* path, Bar bar) {
+    QM_Sp* sp = enemy(game, number, frameDelay);
+    if (!sp) return;
+    sp->runAction(path);
+    if (bar == Bar::special) sp->addLifeBar(kSpecialBarY);
+}
+
 kite::MoveBy* crossing(const QM_Game& game, float seconds) {
     return kite::MoveBy::create(seconds, {-(game.winSize.width + 500), 0});
 }

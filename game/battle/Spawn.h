@@ -4,8 +4,9 @@
 #include "engine/base/Geometry.h"
 
 namespace kite {
+class Action;
 class MoveBy;
-}
+}  // namespace kite
 class QM_Game;
 class QM_Sp;
 
@@ -25,6 +26,11 @@ float randomHeight(const QM_Game& game);
 // its picture is missing. The height is drawn after the enemy is made, as kind 124 draws its first
 // spot then.
 QM_Sp* enemy(QM_Game& game, int number, float frameDelay, std::optional<kite::Vec2> at = {});
+
+// A special enemy or a boss from the right edge on its path, with the special kinds' life bar or
+// (a boss, whose life the screen's boss bar shows) without.
+enum class Bar { special, none };
+void fromRightEdge(QM_Game& game, int number, float frameDelay, kite::Action* path, Bar bar);
 
 // A straight flight across the screen and out to the left.
 kite::MoveBy* crossing(const QM_Game& game, float seconds);

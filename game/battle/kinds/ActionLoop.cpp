@@ -16,6 +16,11 @@ kite::Action* loop(std::initializer_list<kite::Action*> actions) {
     return kite::RepeatForever::create(kite::Sequence::create(actions));
 }
 
+kite::Action* rounds(QM_Game& game, Step move, float aim, Step shoot) {
+    return loop(
+        {kite::DelayTime::create(0.5f), step(game, move), kite::DelayTime::create(aim), step(game, shoot)});
+}
+
 kite::Action* entry(QM_Game& game, float dx, Step act) {
     return kite::Sequence::create({kite::MoveBy::create(1, {-dx, 0}), step(game, act)});
 }

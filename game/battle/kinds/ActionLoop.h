@@ -19,6 +19,10 @@ kite::Action* step(QM_Game& game, Step s);
 // The actions in order, repeated forever.
 kite::Action* loop(std::initializer_list<kite::Action*> actions);
 
+// The round of kinds 123, 124 and boss 0, forever: wait 0.5 s, the move step, wait `aim` seconds,
+// the shoot step.
+kite::Action* rounds(QM_Game& game, Step move, float aim, Step shoot);
+
 // The entry: dx points to the left in one second, then the kind's action loop starts (once).
 kite::Action* entry(QM_Game& game, float dx, Step act);
 

@@ -22,12 +22,11 @@ constexpr kinds::Kind kinds::KIND_120{.kind = enemy_kind::kHalting, .box = {60, 
 void QM_Game::addEnemy_20() {
     if (app.bossLevel) return;
     kite::log("addEnemy_20");
-    QM_Sp* enemy = spawn::enemy(*this, 20, 0.1f);
-    if (!enemy) return;
-    enemy->runAction(kite::Sequence::create({
-        kite::MoveBy::create(3, {-(winSize.width / 2 + 300), 0}),
-        kite::DelayTime::create(2),
-        kite::MoveBy::create(2, {-(winSize.width / 2 + 200), 0}),
-    }));
-    enemy->addLifeBar(spawn::kSpecialBarY);
+    spawn::fromRightEdge(*this, 20, 0.1f,
+                         kite::Sequence::create({
+                             kite::MoveBy::create(3, {-(winSize.width / 2 + 300), 0}),
+                             kite::DelayTime::create(2),
+                             kite::MoveBy::create(2, {-(winSize.width / 2 + 200), 0}),
+                         }),
+                         spawn::Bar::special);
 }

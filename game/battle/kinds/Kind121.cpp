@@ -19,8 +19,5 @@ constexpr kinds::Kind kinds::KIND_121{.kind = enemy_kind::kDashing, .box = {45, 
 
 void QM_Game::addEnemy_21() {
     if (app.bossLevel) return;
-    QM_Sp* enemy = spawn::enemy(*this, 21, 0.05f);
-    if (!enemy) return;
-    enemy->runAction(spawn::crossing(*this, 2));
-    enemy->addLifeBar(spawn::kSpecialBarY);
+    spawn::fromRightEdge(*this, 21, 0.05f, spawn::crossing(*this, 2), spawn::Bar::special);
 }

@@ -27,8 +27,5 @@ constexpr kinds::Kind kinds::KIND_122{
 
 void QM_Game::addEnemy_22() {
     if (app.bossLevel) return;
-    QM_Sp* enemy = spawn::enemy(*this, 22, 0.1f);
-    if (!enemy) return;
-    enemy->runAction(spawn::crossing(*this, 10));
-    enemy->addLifeBar(spawn::kSpecialBarY);
+    spawn::fromRightEdge(*this, 22, 0.1f, spawn::crossing(*this, 10), spawn::Bar::special);
 }

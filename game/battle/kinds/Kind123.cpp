@@ -36,15 +36,12 @@ constexpr kinds::Kind kinds::KIND_123{.kind = enemy_kind::kDrifter,
 void QM_Game::addEnemy_23() {
     if (app.bossLevel) return;
     enemy23Lock = true;
-    QM_Sp* enemy = spawn::enemy(*this, 23, 0.1f);
-    if (!enemy) return;
-    enemy->runAction(kinds::entry(*this, 400, &QM_Game::enemy23_Act));
-    enemy->addLifeBar(spawn::kSpecialBarY);
+    spawn::fromRightEdge(*this, 23, 0.1f, kinds::entry(*this, 400, &QM_Game::enemy23_Act),
+                         spawn::Bar::special);
 }
 
 void QM_Game::enemy23_Act(QM_Sp* enemy) {
-    enemy->runAction(kinds::loop({kite::DelayTime::create(0.5f), kinds::step(*this, &QM_Game::enemy_Move0),
-                                  kite::DelayTime::create(2), kinds::step(*this, &QM_Game::enemy_Shoot0)}));
+    enemy->runAction(kinds::rounds(*this, &QM_Game::enemy_Move0, 2, &QM_Game::enemy_Shoot0));
 }
 
 void QM_Game::enemy_Move0(QM_Sp* enemy) {

@@ -59,15 +59,12 @@ constexpr kinds::Kind kinds::KIND_124{.kind = enemy_kind::kTeleporter,
 void QM_Game::addEnemy_24() {
     if (app.bossLevel) return;
     enemy24Lock = true;
-    QM_Sp* enemy = spawn::enemy(*this, 24, 0.1f);
-    if (!enemy) return;
-    enemy->runAction(kinds::entry(*this, 400, &QM_Game::enemy24_Act));
-    enemy->addLifeBar(spawn::kSpecialBarY);
+    spawn::fromRightEdge(*this, 24, 0.1f, kinds::entry(*this, 400, &QM_Game::enemy24_Act),
+                         spawn::Bar::special);
 }
 
 void QM_Game::enemy24_Act(QM_Sp* enemy) {
-    enemy->runAction(kinds::loop({kite::DelayTime::create(0.5f), kinds::step(*this, &QM_Game::enemy_Move1),
-                                  kite::DelayTime::create(1), kinds::step(*this, &QM_Game::enemy_Shoot1)}));
+    enemy->runAction(kinds::rounds(*this, &QM_Game::enemy_Move1, 1, &QM_Game::enemy_Shoot1));
 }
 
 void QM_Game::enemy_Move1(QM_Sp* enemy) {

@@ -22,14 +22,12 @@ constexpr kinds::Kind kinds::KIND_200{.kind = enemy_kind::kBoss0,
                                       .destroyed = kinds::bossFell};
 
 void QM_Game::addEnemy_100() {
-    QM_Sp* boss = spawn::enemy(*this, 100, 0.1f);
-    if (!boss) return;
-    boss->runAction(kinds::entry(*this, 500, &QM_Game::enemy100_Act));
+    spawn::fromRightEdge(*this, 100, 0.1f, kinds::entry(*this, 500, &QM_Game::enemy100_Act),
+                         spawn::Bar::none);
 }
 
 void QM_Game::enemy100_Act(QM_Sp* enemy) {
-    enemy->runAction(kinds::loop({kite::DelayTime::create(0.5f), kinds::step(*this, &QM_Game::enemy_Move100),
-                                  kite::DelayTime::create(1), kinds::step(*this, &QM_Game::enemy_Shoot100)}));
+    enemy->runAction(kinds::rounds(*this, &QM_Game::enemy_Move100, 1, &QM_Game::enemy_Shoot100));
 }
 
 void QM_Game::enemy_Move100(QM_Sp* enemy) {

@@ -24,9 +24,8 @@ constexpr kinds::Kind kinds::KIND_201{.kind = enemy_kind::kBoss1,
                                       .destroyed = kinds::bossFell};
 
 void QM_Game::addEnemy_101() {
-    QM_Sp* boss = spawn::enemy(*this, 101, 0.1f);
-    if (!boss) return;
-    boss->runAction(kinds::entry(*this, 500, &QM_Game::enemy101_Act));
+    spawn::fromRightEdge(*this, 101, 0.1f, kinds::entry(*this, 500, &QM_Game::enemy101_Act),
+                         spawn::Bar::none);
 }
 
 void QM_Game::enemy101_Act(QM_Sp* enemy) {
