@@ -4,6 +4,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "game/screens/QM_Menu.h"
 #include "game/state/QM_App.h"
+#include "game/ui/Notifications.h"
 
 bool AppDelegate::onLaunch() {
     kite::Director& d = kite::Director::shared();
@@ -19,5 +20,5 @@ bool AppDelegate::onLaunch() {
 // The engine's own handling restarts the frames and the music; the battle hears of the return.
 void AppDelegate::onForeground() {
     kite::App::onForeground();
-    kite::Director::shared().notifications().post(kForegroundNote);
+    kite::Director::shared().notifications().post(note::kForegroundNote);
 }

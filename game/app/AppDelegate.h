@@ -7,7 +7,4 @@ class AppDelegate : public kite::App {
   public:
     bool onLaunch() override;
     void onForeground() override;
-
-    // Posted when the app is back in the foreground (a running battle opens its pause menu).
-    static constexpr const char* kForegroundNote = "game_come_to_foreground";
 };

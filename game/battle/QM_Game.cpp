@@ -4,12 +4,26 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
-#include "game/app/AppDelegate.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
+
+namespace {
+
+// A magnet ring of the heroine back to its full size, shown.
+void showRing(QM_Fj* hero, int tag, float scale) {
+    if (!hero) return;
+    if (kite::Node* ring = hero->childByTag(tag)) {
+        ring->setScale(scale);
+        ring->setVisible(true);
+    }
+}
+
+}  // namespace
+
+QM_Game::QM_Game() : app(*QM_App::share()) {}
 
 QM_Game::~QM_Game() {
     kite::Director::shared().textures().removeUnused();
@@ -18,19 +32,18 @@ QM_Game::~QM_Game() {
 void QM_Game::onEntryDone() {
     schedule("updateMap", 0.01f, [this](float dt) { updateMap(dt); });
     schedule("updateGame", 0.03f, [this](float dt) { updateGame(dt); });
-    QM_App* app = QM_App::share();
-    app->battleRunning = true;
+    app.battleRunning = true;
     QM_Screen::onEntryDone();
     kite::NotificationHub& notes = kite::Director::shared().notifications();
-    notes.addObserver(this, AppDelegate::kForegroundNote, [this] { comeToForeground(); });
+    notes.addObserver(this, note::kForegroundNote, [this] { comeToForeground(); });
     // A fresh install's first battle waits, frozen, under the tutorial's first two pages; the second
     // page's touch lets it run.
-    if (app->teachIndex >= 0 && app->teachIndex < QM_Teach::kFirstResultPage) {
+    if (app.teachIndex >= 0 && app.teachIndex < QM_Teach::kFirstResultPage) {
         pauseGame();
         paused = true;
         addChild(QM_Teach::createNode(), dialog_z::kDialog);
         notes.addObserver(this, note::kReGame, [this] { reGame(); });
-        if (app->teachIndex == 0)
+        if (app.teachIndex == 0)
             notes.addObserver(this, note::kNextTeachPage, [this] {
                 kite::Director::shared().notifications().removeObserver(this, note::kNextTeachPage);
                 addChild(QM_Teach::createNode(), dialog_z::kDialog);
@@ -42,10 +55,9 @@ void QM_Game::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.removeObserver(this, note::kReGame);
     notes.removeObserver(this, note::kNextTeachPage);
-    notes.removeObserver(this, AppDelegate::kForegroundNote);
-    QM_App* app = QM_App::share();
+    notes.removeObserver(this, note::kForegroundNote);
     // A battle that replaces this one may already have put its own heroine in the record.
-    if (app->roleSprite && app->roleSprite->parent() == gameLayer) app->clearBattleNodes();
+    if (app.roleSprite && app.roleSprite->parent() == gameLayer) app.clearBattleNodes();
     animationCache.stopUsing();
     QM_Screen::onExit();
 }
@@ -77,8 +89,8 @@ void QM_Game::item_move_over(kite::Node* node) {
     if (itemLayer) itemLayer->removeChild(node, true);
 }
 void QM_Game::xxx_over(kite::Node*) {
-    if (QM_Fj* hero = QM_App::share()->roleSprite) hero->restoreRing(QM_Fj::kMagnetInnerTag);
+    showRing(app.roleSprite, QM_Fj::kMagnetInnerTag, QM_Fj::kMagnetInnerScale);
 }
 void QM_Game::xxx_over_ex(kite::Node*) {
-    if (QM_Fj* hero = QM_App::share()->roleSprite) hero->restoreRing(QM_Fj::kMagnetOuterTag);
+    showRing(app.roleSprite, QM_Fj::kMagnetOuterTag, QM_Fj::kMagnetOuterScale);
 }

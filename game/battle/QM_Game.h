@@ -16,6 +16,7 @@ class Sprite;
 class SpriteGroup;
 }  // namespace kite
 
+class QM_App;
 class QM_Sp;
 class QM_Fj;
 class QM_Bullet;
@@ -24,7 +25,8 @@ struct ShotHit;
 
 // The battle: one layer holding the map, the enemies, items and bullets, the heroine and the HUD.
 // Its operations are spread over files by concern: set-up and HUD, the frame update, control,
-// pause, the heroine, bullets, waves and enemy fire.
+// pause, the heroine, bullets, the regular wave and enemy fire; each special enemy kind and boss,
+// and the rockets, in battle/kinds.
 class QM_Game : public QM_ScreenOf<QM_Game> {
   public:
     const char* typeName() const override { return "QM_Game"; }
@@ -77,32 +79,36 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void addBullet(int kind, float x, float y);
     void addBullet_pet(int kind, int value, int level, float x, float y);
 
-    // Waves.
+    // The regular wave, and the enemy fire every firing kind draws from.
     void addEnemy(int kind);
-    void addEnemy_20();
-    void addEnemy_21();
-    void addEnemy_22();
-    void addEnemy_23();
-    void addEnemy_24();
-    void addEnemy_25(float x, float y);
-    void addEnemy_100();
-    void addEnemy_101();
-
-    // Enemy fire and the action loops of the enemies that stay on the field.
     void addEnemyBullet(int pattern, float x, float y);
-    void addRocket(int flag, float x, float y);
+
+    // The special kinds and the bosses, each defined in its own file in battle/kinds: its spawn, and
+    // for those that stay on the field the action loop with its move and shoot steps.
+    void addEnemy_20();  // kind 120
+    void addEnemy_21();  // kind 121
+    void addEnemy_22();  // kind 122
+    void addEnemy_23();  // kind 123
     void enemy23_Act(QM_Sp* enemy);
-    void enemy24_Act(QM_Sp* enemy);
-    void enemy100_Act(QM_Sp* enemy);
-    void enemy101_Act(QM_Sp* enemy);
     void enemy_Move0(QM_Sp* enemy);
     void enemy_Shoot0(QM_Sp* enemy);
+    void addEnemy_24();  // kind 124
+    void enemy24_Act(QM_Sp* enemy);
     void enemy_Move1(QM_Sp* enemy);
     void enemy_Shoot1(QM_Sp* enemy);
+    void addEnemy_25(float x, float y);  // kind 125
+    void addEnemy_100();                 // kind 200, boss 0
+    void enemy100_Act(QM_Sp* enemy);
     void enemy_Move100(QM_Sp* enemy);
     void enemy_Shoot100(QM_Sp* enemy);
+    void addEnemy_101();  // kind 201, boss 1
+    void enemy101_Act(QM_Sp* enemy);
     void enemy_Move101(QM_Sp* enemy);
     void enemy_Shoot101(QM_Sp* enemy);
+
+    // Rockets (battle/kinds/Rockets.cpp): one rocket, and the field's timeline that sends them.
+    void addRocket(int flag, float x, float y);
+    void dealYunShi();
 
     // Call-backs at the end of action sequences.
     void act_over(kite::Node* node);          // removes the node from gameLayer
@@ -112,13 +118,12 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void xxx_over(kite::Node* node);          // the magnet's inner ring back to full size
     void xxx_over_ex(kite::Node* node);       // and the outer one
 
-    // Bomb and rockets: the player's bomb clears the field, the field sends rockets.
+    // The player's bomb clears the field.
     void gameSkill(kite::Node* sender);
     void addSkillDownEfx();
     void act_over_jh(kite::Node* node);  // the dragon's pass is over: bombs may come again
     void clearEnemyAndBullet();
     void bombEnemy(int waveId);  // a kind-108 enemy takes its whole wave with it
-    void dealYunShi();
 
     // End of battle: credits and saves the battle, opens the next level after a victory, and
     // shows the result.
@@ -133,6 +138,9 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void addBombEfx_box(int x, int y);           // a coin knocked out of an item box
     void addEatItem(int k, int x, int y);        // the pickup flash: 0 common, 1 coin
     void addItemEfx(int k, int x, int y);        // a power-up's sign over her head
+
+    // The game-state record, taken once when the battle is made: every step reads and writes it.
+    QM_App& app;
 
     // Members, in this order.
     kite::Size winSize;
@@ -201,7 +209,7 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
 
   private:
     friend QM_Game* screen::create<QM_Game>();
-    QM_Game() = default;
+    QM_Game();
 
     // Every hit flash, shot and blast of this battle shares one animation per kind.
     animations::Cache animationCache;

@@ -1,5 +1,4 @@
-// The bomb, the chain of a kind-108 enemy's wave, and the rockets the field sends.
-#include <array>
+// The bomb and the chain of a kind-108 enemy's wave.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
-#include "game/battle/content/BattleRules.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -22,16 +21,10 @@
 namespace {
 
 constexpr int kBossBombDamage = 1000;
-constexpr int kChainKind = 108;
 constexpr int kChainBlast = 3;
 constexpr float kFlashSeconds = 0.5f;
 constexpr int kFlashZ = 11;
 constexpr int kDragonPassZ = 800;
-// Single rockets at her height while the distance is short, volleys of three after.
-constexpr int kSingleRocketsUpTo = 2000;
-constexpr int kSingleRocketAfter = 200, kVolleyAfter = 800;
-constexpr int kVolleyRockets = 3;
-constexpr float kRocketStartBeyond = 200;
 
 // The visible enemies now on the field; destroying one may add nodes to the battle's layers.
 std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
@@ -44,24 +37,23 @@ std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
 }  // namespace
 
 void QM_Game::gameSkill(kite::Node* sender) {
-    QM_App* app = QM_App::share();
-    if (paused || gameEnded || app->roleDead || app->levelCleared || app->fastMode || sprintStarting ||
+    if (paused || gameEnded || app.roleDead || app.levelCleared || app.fastMode || sprintStarting ||
         skillFxOn)
         return;
     if (!sender || sender->tag() != kBombButtonTag) return;
-    if (bombCooling || app->fireCount < 1) return;
+    if (bombCooling || app.fireCount < 1) return;
 
     bombCooling = true;
-    app->fireCount -= 1;
-    app->saveField(saved::Field::fireCount);
+    app.fireCount -= 1;
+    app.saveField(saved::Field::fireCount);
     if (auto* count = dynamic_cast<kite::DigitLabel*>(childByTag(kBombCountTag)))
-        count->setString(std::to_string(app->fireCount));
-    app->statTotalUseItem += 1;
+        count->setString(std::to_string(app.fireCount));
+    app.statTotalUseItem += 1;
     bombCoolTick = 0;
 
     addSkillDownEfx();
     if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(app->roleSprite->position());
+        flash->setPosition(app.roleSprite->position());
         flash->setScale(0.1f);
         addChild(flash, kFlashZ);
         flash->runAction(
@@ -69,7 +61,7 @@ void QM_Game::gameSkill(kite::Node* sender) {
                                     kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
     }
     clearEnemyAndBullet();
-    app->tw_playEffect("use_skill_down.wav");
+    app.tw_playEffect("use_skill_down.wav");
 }
 
 // The dragon sweeps across the dimmed field; no bomb can follow until it has passed.
@@ -77,7 +69,7 @@ void QM_Game::addSkillDownEfx() {
     skillDimLayer->setVisible(true);
     skillFxOn = true;
     char frame[32];
-    std::snprintf(frame, sizeof frame, "role_dra%d_10.png", QM_App::share()->roleIndex);
+    std::snprintf(frame, sizeof frame, "role_dra%d_10.png", app.roleIndex);
     kite::Sprite* dragon = kite::Sprite::createWithFrameName(frame);
     // Without its picture the pass still takes its time, so the bomb still waits for it.
     if (!dragon) dragon = kite::Sprite::create();
@@ -107,7 +99,7 @@ void QM_Game::clearEnemyAndBullet() {
         }
         enemy->life = 0;
         const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
-        if (enemy->kind == kChainKind)
+        if (enemy->kind == enemy_kind::kChain)
             addOtherEfx(kChainBlast, x, y);
         else
             addBombEfx(x, y, enemy->kind);
@@ -128,23 +120,4 @@ void QM_Game::bombEnemy(int waveId) {
         addBombEfx(static_cast<int>(enemy->position().x), static_cast<int>(enemy->position().y), enemy->kind);
         enemy->setVisible(false);
     }
-}
-
-void QM_Game::dealYunShi() {
-    const float x = winSize.width + kRocketStartBeyond;
-    if (moveDistance <= kSingleRocketsUpTo) {
-        if (++rocketTick > kSingleRocketAfter) {
-            rocketTick = 0;
-            addRocket(0, x, QM_App::share()->roleSprite->position().y);
-        }
-        return;
-    }
-    if (++rocketVolleyTick <= kVolleyAfter) return;
-    rocketVolleyTick = 0;
-    rocketTick = 0;
-    // The rows of a regular wave in a random order; the last one stays free.
-    const std::array<int, 4> order = battle_rules::randomSlotOrder();
-    const int windowHeight = static_cast<int>(winSize.height);
-    for (int i = 0; i < kVolleyRockets; ++i)
-        addRocket(0, x, static_cast<float>(battle_rules::waveRow(order[i], windowHeight)));
 }

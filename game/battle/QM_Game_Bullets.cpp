@@ -10,6 +10,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/state/QM_App.h"
 
@@ -19,16 +20,15 @@ constexpr float kMainShotSeconds = 0.5f;
 constexpr float kElectricAngle = 15;  // the two electric balls fly this far above and below level
 
 bool pierces(int kind) {
-    return kind == 100 || kind == 103;
+    return kind == shot_kind::kFireball || kind == shot_kind::kBlackHole;
 }
 
 }  // namespace
 
 void QM_Game::addBullet(int kind, float x, float y) {
-    QM_App* app = QM_App::share();
-    if (app->fastMode) return;
+    if (app.fastMode) return;
     char frame[32];
-    std::snprintf(frame, sizeof frame, "1_%d.png", battle_rules::mainShotPicture(app->bulletLevel[0]));
+    std::snprintf(frame, sizeof frame, "1_%d.png", battle_rules::mainShotPicture(app.bulletLevel[0]));
     QM_Bullet* bullet = QM_Bullet::createNode(frame, kind);
     if (!bullet) return;
     bullet->setPosition(x + 15, y);
@@ -39,13 +39,13 @@ void QM_Game::addBullet(int kind, float x, float y) {
 }
 
 void QM_Game::addBullet_pet(int kind, int value, int level, float x, float y) {
-    if (QM_App::share()->fastMode) return;
+    if (app.fastMode) return;
     const SpecialShot* shot = nullptr;
     for (const SpecialShot& s : SPECIAL_SHOTS)
         if (s.kind == kind) shot = &s;
     if (!shot) return;
 
-    const bool pair = kind == 102;
+    const bool pair = kind == shot_kind::kElectricBalls;
     for (int i = 0; i < (pair ? 2 : 1); ++i) {
         QM_Bullet* bullet = QM_Bullet::createNode(shot->frame, kind);
         if (!bullet) continue;

@@ -12,6 +12,7 @@
 #include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Item.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kLastFriendlyKind = 399;
-constexpr int kRocketKind = 500;
-constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404;
-constexpr int kLastChilledKind = 109;
 constexpr int kBlastKind = 3;
 constexpr float kChillFlightBeyond = 500;
 
@@ -53,29 +50,27 @@ int truncated(float v) {
 // shows, once she is dead (a second rocket in the same update) or while she blinks after a hit; the
 // shield takes the hit in her place.
 QM_Game::Harm QM_Game::loseLife(const char* sound) {
-    QM_App* app = QM_App::share();
-    if (sprintStarting || failShown || app->roleDead) return Harm::ignored;
-    if (app->shieldOn) {
-        app->shieldOn = false;
+    if (sprintStarting || failShown || app.roleDead) return Harm::ignored;
+    if (app.shieldOn) {
+        app.shieldOn = false;
         return Harm::absorbed;
     }
-    if (app->roleInvincible) return Harm::ignored;
+    if (app.roleInvincible) return Harm::ignored;
     lives -= 1;
     refreshLives();
     if (lives > 0) {
-        app->roleSprite->hitOverWD();
+        app.roleSprite->hitOverWD();
         return Harm::taken;
     }
-    app->roleDead = true;
-    app->shakeTick = 0;
+    app.roleDead = true;
+    app.shakeTick = 0;
     pauseGame();
-    app->tw_playEffect(sound);
+    app.tw_playEffect(sound);
     return Harm::taken;
 }
 
 void QM_Game::refreshLives() {
-    const QM_App* app = QM_App::share();
-    for (int i = 0; i < app->roleHp; ++i)
+    for (int i = 0; i < app.roleHp; ++i)
         if (kite::Node* icon = childByTag(kLifeIconTag + i)) icon->setVisible(false);
     for (int i = 0; i < lives; ++i)
         if (kite::Node* icon = childByTag(kLifeIconTag + i)) icon->setVisible(true);
@@ -84,7 +79,7 @@ void QM_Game::refreshLives() {
 void QM_Game::killEnemy(QM_Sp* enemy, bool withBlast) {
     const int ex = truncated(enemy->position().x), ey = truncated(enemy->position().y);
     enemy->life = 0;
-    if (enemy->kind == 108) {
+    if (enemy->kind == enemy_kind::kChain) {
         if (withBlast) addOtherEfx(kBlastKind, ex, ey);
         bombEnemy(enemy->waveId);
     } else {
@@ -100,13 +95,13 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
     }
     if (hit.usedUp) takeOut(bullet);
     if (hit.damages) {
-        if (enemy->kind == 109)
+        if (enemy->kind == enemy_kind::kItemBox)
             addBombEfx_box(truncated(enemy->position().x), truncated(enemy->position().y));
         if (enemy->life <= 0) killEnemy(enemy, hit.blastFor108);
     }
     // The ice ball chills the first time, dead or alive, and the whole battle's enemies slow down
     // until the next wave sets their pace afresh.
-    if (hit.chills && enemy->chilled == 0 && enemy->kind <= kLastChilledKind) {
+    if (hit.chills && enemy->chilled == 0 && enemy->kind <= enemy_kind::kLastRegular) {
         enemy->chilled = 1;
         enemy->addHitEfx(2);
         enemy->stopAllActions();
@@ -123,8 +118,7 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
 }
 
 bool QM_Game::enemyPass() {
-    QM_App* app = QM_App::share();
-    QM_Fj* hero = app->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
     const kite::Rect ram = battle_rules::ramBox(hp, hero->contentSize());
@@ -137,7 +131,7 @@ bool QM_Game::enemyPass() {
     };
     std::vector<Shot> shots;
     for (auto& bullet : snapshot<QM_Bullet>(bulletBatch)) {
-        if (bullet->kind > kLastFriendlyKind) continue;
+        if (bullet->kind >= shot_kind::kFirstEnemy) continue;
         const ShotHit* hit = battle_rules::shotHit(bullet->kind);
         if (!hit) continue;
         const kite::Rect box =
@@ -149,7 +143,7 @@ bool QM_Game::enemyPass() {
         QM_Sp* enemy = ref.get();
         if (!enemy->isVisible()) continue;
         const int ex = truncated(enemy->position().x), ey = truncated(enemy->position().y);
-        if (app->fastMode) {
+        if (app.fastMode) {
             // Sprinting, she rams whatever she meets.
             if (enemy->boundingBox().intersects(ram)) {
                 enemy->life = 0;
@@ -163,7 +157,7 @@ bool QM_Game::enemyPass() {
                 addBombEfx(ex, ey, enemy->kind);
                 takeOut(enemy);
             }
-            if (app->roleDead) return false;
+            if (app.roleDead) return false;
         }
 
         if (enemy->position().x >= winSize.width) continue;
@@ -184,15 +178,15 @@ bool QM_Game::enemyPass() {
 
 // Rockets and enemy shots hurt her even in a sprint, and whatever touches her is used up.
 void QM_Game::bulletPass() {
-    const QM_Fj* hero = QM_App::share()->roleSprite;
+    const QM_Fj* hero = app.roleSprite;
     const kite::Rect small = battle_rules::smallBox(hero->position());
     for (const auto& ref : snapshot<QM_Bullet>(bulletBatch)) {
         QM_Bullet* bullet = ref.get();
         if (!bullet->isVisible()) continue;
         bool touches = false;
-        if (bullet->kind == kRocketKind)
+        if (bullet->kind == shot_kind::kRocket)
             touches = battle_rules::rocketBox(bullet->position()).intersects(hero->hitRect);
-        else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
+        else if (shot_kind::isEnemy(bullet->kind))
             touches = battle_rules::enemyShotBox(bullet->position()).intersects(small);
         if (!touches) continue;
         loseLife("yunshi_dead.wav");
@@ -202,7 +196,7 @@ void QM_Game::bulletPass() {
 }
 
 void QM_Game::itemPass() {
-    const QM_Fj* hero = QM_App::share()->roleSprite;
+    const QM_Fj* hero = app.roleSprite;
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
     for (const auto& ref : snapshot<QM_Item>(itemLayer)) {

@@ -7,6 +7,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -16,14 +17,13 @@ constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
 constexpr float kSweepSeconds = 0.8f;
 
 bool steeringBlocked(const QM_Game& game) {
-    const QM_App* app = QM_App::share();
-    return game.paused || app->roleDead || app->levelCleared;
+    return game.paused || game.app.roleDead || game.app.levelCleared;
 }
 
 }  // namespace
 
 bool QM_Game::onTouchBegan(const kite::Touch& touch) {
-    QM_Fj* hero = QM_App::share()->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     if (steeringBlocked(*this) || !hero) return false;
     touchStartX = touch.location.x;
     touchStartY = touch.location.y;
@@ -41,7 +41,7 @@ void QM_Game::onTouchMoved(const kite::Touch& touch) {
 void QM_Game::onTouchEnded(const kite::Touch&) {}
 
 void QM_Game::steerRole(float x, float y) {
-    QM_Fj* hero = QM_App::share()->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     if (!hero) return;
     y = std::clamp(y, kVerticalMargin, winSize.height - kVerticalMargin);
     x = std::clamp(x, kLeftMargin, winSize.width - kRightMargin);
@@ -49,7 +49,7 @@ void QM_Game::steerRole(float x, float y) {
 }
 
 void QM_Game::steerBy(float dx, float dy) {
-    QM_Fj* hero = QM_App::share()->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     if (steeringBlocked(*this) || !hero) return;
     steerRole(hero->position().x + dx, hero->position().y + dy);
 }
@@ -62,16 +62,15 @@ void QM_Game::super_move(int length, int speed) {
 }
 
 void QM_Game::super_move_ex() {
-    QM_App* app = QM_App::share();
-    app->tw_playEffect("cc_sound0.wav");
-    app->statCcNum += 1;
-    enemy23Lock = enemy24Lock = false;
-    app->fastMode = true;
-    app->fastTick = 0;
-    app->fastLength = sprintLength;
-    app->sprintFactor = sprintSpeed;
+    app.tw_playEffect("cc_sound0.wav");
+    app.statCcNum += 1;
+    kinds::releaseLocks(*this);
+    app.fastMode = true;
+    app.fastTick = 0;
+    app.fastLength = sprintLength;
+    app.sprintFactor = sprintSpeed;
     sprintStarting = false;
-    if (QM_Fj* hero = app->roleSprite)
+    if (QM_Fj* hero = app.roleSprite)
         for (int tag : QM_Fj::kTrailTags)
             if (kite::Node* trail = hero->childByTag(tag)) trail->setVisible(true);
     // The enemies on screen drop out of the bottom while their own flight goes on.
@@ -87,10 +86,9 @@ void QM_Game::super_move_ex() {
 
 void QM_Game::gameStartItem(kite::Node* sender) {
     if (!sender || sender->tag() != kStartSprintTag) return;
-    QM_App* app = QM_App::share();
-    app->statTotalUseItem += 1;
+    app.statTotalUseItem += 1;
     if (startItemShown == 1)
         if (kite::Node* button = childByTag(kStartSprintTag)) button->setVisible(false);
-    app->ccCount -= 1;
+    app.ccCount -= 1;
     super_move(SPRINT_START.length, SPRINT_START.speed);
 }

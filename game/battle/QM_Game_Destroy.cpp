@@ -11,7 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -52,38 +54,29 @@ void showExplosion(QM_Game& game, int x, int y) {
 }  // namespace
 
 void QM_Game::addBombEfx(int x, int y, int kind) {
-    QM_App* app = QM_App::share();
     dropItem(x, y);
 
-    // The one-at-a-time enemies may come again; the thrown one bursts into a ring of shots.
-    if (kind == 123) enemy23Lock = false;
-    if (kind == 124) enemy24Lock = false;
-    if (kind == 125) addEnemyBullet(3, static_cast<float>(x), static_cast<float>(y));
+    // What its kind's fall brings: a lock released, a burst of shots, a boss level's end.
+    if (const kinds::Kind* rules = kinds::find(kind); rules && rules->destroyed)
+        rules->destroyed(*this, x, y);
 
-    // A fallen boss ends its level, whatever the target.
-    if (kind == 200 || kind == 201) {
-        app->bossDefeated = true;
-        app->levelCleared = true;
-        app->endTick = 0;
-    }
-
-    if (kind == app->targetKind + 100) {
+    if (kind == enemy_kind::ofNumber(app.targetKind)) {
         missionProgress += 1;
         if (auto* label = dynamic_cast<kite::DigitLabel*>(missionLayer->childByTag(kMissionProgressTag)))
             label->setString(std::to_string(missionProgress));
-        if (missionProgress >= app->targetCount) {
+        if (missionProgress >= app.targetCount) {
             // The mission is done: the field is cleared at once, and what is swept away now (the last
             // target too) is not counted.
-            missionProgress = app->targetCount;
-            app->levelCleared = true;
-            app->endTick = 0;
+            missionProgress = app.targetCount;
+            app.levelCleared = true;
+            app.endTick = 0;
             for (kite::Node* child : enemyLayer->children()) {
                 if (!child->isVisible()) continue;
                 auto* enemy = dynamic_cast<QM_Sp*>(child);
                 const int ex = static_cast<int>(child->position().x),
                           ey = static_cast<int>(child->position().y);
                 if (enemy) enemy->life = 0;
-                if (enemy && enemy->kind == 108)
+                if (enemy && enemy->kind == enemy_kind::kChain)
                     addOtherEfx(kBlastKind, ex, ey);
                 else
                     addBombEfx_no(ex, ey, enemy ? enemy->kind : 0);
@@ -98,9 +91,9 @@ void QM_Game::addBombEfx(int x, int y, int kind) {
         }
     }
 
-    app->statTotalKill += 1;
-    app->lastKills += 1;
-    app->tw_playEffect("mon_die.wav");
+    app.statTotalKill += 1;
+    app.lastKills += 1;
+    app.tw_playEffect("mon_die.wav");
     showExplosion(*this, x, y);
 }
 
@@ -111,5 +104,5 @@ void QM_Game::addBombEfx_no(int x, int y, int) {
 void QM_Game::addOtherEfx(int k, int x, int y) {
     if (k != kBlastKind) return;
     showBlast(*this, KIND_108_BLAST, x, y);
-    QM_App::share()->tw_playEffect("enemy_bomb.wav");
+    app.tw_playEffect("enemy_bomb.wav");
 }

@@ -14,6 +14,7 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Item.h"
 #include "game/state/QM_App.h"
@@ -30,15 +31,15 @@ constexpr float kSignSeconds = 0.6f;
 constexpr float kSignAbove = 40;
 
 // Only what was destroyed above her drops anything.
-bool heroBelow(int y) {
-    const QM_Fj* hero = QM_App::share()->roleSprite;
+bool heroBelow(const QM_Game& game, int y) {
+    const QM_Fj* hero = game.app.roleSprite;
     return hero && hero->position().y < static_cast<float>(y);
 }
 
 }  // namespace
 
 void QM_Game::dropItem(int x, int y) {
-    if (!heroBelow(y)) return;
+    if (!heroBelow(*this, y)) return;
     const int kind = battle_rules::dropKind(lrand48(), moveDistance);
     QM_Item* item = QM_Item::createNode(battle_rules::itemPicture(kind), kind);
     if (!item) return;
@@ -53,8 +54,8 @@ void QM_Game::dropItem(int x, int y) {
 
 // Every hit on an item box knocks a coin out, which tumbles up or down while it crosses the screen.
 void QM_Game::addBombEfx_box(int x, int y) {
-    if (!heroBelow(y)) return;
-    QM_Item* coin = QM_Item::createNode(battle_rules::itemPicture(1), 1);
+    if (!heroBelow(*this, y)) return;
+    QM_Item* coin = QM_Item::createNode(battle_rules::itemPicture(item_kind::kCoin), item_kind::kCoin);
     if (!coin) return;
     coin->setPosition(static_cast<float>(x), static_cast<float>(y) + kBoxCoinAbove);
     itemLayer->addChild(coin);
@@ -82,43 +83,42 @@ void QM_Game::pullItem(QM_Item* item, kite::Vec2 hero, bool magnetOn) {
 }
 
 void QM_Game::pickUp(QM_Item* item) {
-    QM_App* app = QM_App::share();
-    QM_Fj* hero = app->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     const int hx = static_cast<int>(hero->position().x), hy = static_cast<int>(hero->position().y);
     const int signY = hy + static_cast<int>(kSignAbove);
     switch (item->kind) {
-        case 1:
-        case 7:
-        case 8:
-            battleGold += battle_rules::itemGold(item->kind, app->roleIndex);
+        case item_kind::kCoin:
+        case item_kind::kRedGem:
+        case item_kind::kGreenGem:
+            battleGold += battle_rules::itemGold(item->kind, app.roleIndex);
             if (goldLabel) goldLabel->setString(std::to_string(battleGold));
-            addEatItem(item->kind == 1 ? 1 : 0, hx, hy);
-            app->tw_playEffect(item->kind == 1 ? "get_coin.wav" : "get_bs.wav");
+            addEatItem(item->kind == item_kind::kCoin ? 1 : 0, hx, hy);
+            app.tw_playEffect(item->kind == item_kind::kCoin ? "get_coin.wav" : "get_bs.wav");
             return;
-        case 6:
+        case item_kind::kSprint:
             // A sprint does not start within a sprint: the item is simply gone.
-            if (app->fastMode) return;
+            if (app.fastMode) return;
             addEatItem(0, hx, hy);
             super_move(SPRINT_ITEM.length, SPRINT_ITEM.speed);
             gotItem6 = true;
             addItemEfx(0, hx, signY);
-            app->tw_playEffect("get_cc.wav");
+            app.tw_playEffect("get_cc.wav");
             return;
-        case 4:
+        case item_kind::kMagnet:
             hero->tempFun3();
-            if (!app->fastMode) addItemEfx(1, hx, signY);
+            if (!app.fastMode) addItemEfx(1, hx, signY);
             gotItem4 = true;
             break;
-        case 5:
+        case item_kind::kDoubleShot:
             hero->tempFun2();
-            if (!app->fastMode) addItemEfx(4, hx, signY);
+            if (!app.fastMode) addItemEfx(4, hx, signY);
             gotItem5 = true;
             break;
         default:
             break;
     }
     addEatItem(0, hx, hy);
-    app->tw_playEffect("get_item.wav");
+    app.tw_playEffect("get_item.wav");
 }
 
 void QM_Game::addEatItem(int k, int x, int y) {

@@ -24,7 +24,7 @@ void resumeChildren(kite::Node* parent) {
 }  // namespace
 
 void QM_Game::gamePause(kite::Node*) {
-    if (gameEnded || paused || QM_App::share()->levelCleared) return;
+    if (gameEnded || paused || app.levelCleared) return;
     kite::log("gamePause");
     paused = true;
     pauseLayer->setVisible(true);
@@ -44,7 +44,7 @@ void QM_Game::pauseStateFuc(kite::Node* sender) {
     } else if (sender->tag() == kLeaveButtonTag) {
         // The battle is abandoned: nothing is credited or saved, and the record forgets what it counted
         // (a start sprint spent in it is the player's again).
-        QM_App::share()->reloadFields(saved::BATTLE_TALLY);
+        app.reloadFields(saved::BATTLE_TALLY);
         flow::follow(flow::Trigger::pauseStateFuc);
     }
 }
@@ -57,9 +57,8 @@ void QM_Game::gameResume() {
 
 // The heroine and the map are left alone: their own updates test the flags.
 void QM_Game::pauseGame() {
-    QM_App* app = QM_App::share();
-    if (app->roleDead && app->roleSprite)
-        if (kite::Node* dead = app->roleSprite->childByTag(QM_Fj::kDeadTag)) dead->setVisible(true);
+    if (app.roleDead && app.roleSprite)
+        if (kite::Node* dead = app.roleSprite->childByTag(QM_Fj::kDeadTag)) dead->setVisible(true);
     pauseChildren(bulletBatch);
     pauseChildren(enemyLayer);
     pauseChildren(itemLayer);
@@ -69,7 +68,7 @@ void QM_Game::pauseGame() {
 
 // An enemy held by the black hole stays where it is.
 void QM_Game::resumeGame() {
-    if (QM_Fj* hero = QM_App::share()->roleSprite)
+    if (QM_Fj* hero = app.roleSprite)
         if (kite::Node* dead = hero->childByTag(QM_Fj::kDeadTag)) dead->setVisible(false);
     resumeChildren(bulletBatch);
     if (enemyLayer)

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -28,12 +29,12 @@ constexpr PetSide RIGHT_PET{"right", "pet2_0.png", "pet2_", 120};
 }  // namespace
 
 void QM_Game::addRole() {
-    QM_App* app = QM_App::share();
     char frame[32];
-    std::snprintf(frame, sizeof frame, "role_dra%d_0.png", app->roleIndex);
-    app->roleSprite = QM_Fj::createNode(frame, app->roleIndex + 10);
-    QM_Fj* hero = app->roleSprite;
+    std::snprintf(frame, sizeof frame, "role_dra%d_0.png", app.roleIndex);
+    app.roleSprite = QM_Fj::createNode(frame, app.roleIndex + 10);
+    QM_Fj* hero = app.roleSprite;
     if (!hero) return;
+    hero->game = this;
     hero->setPosition(200, winSize.height / 2);
     gameLayer->addChild(hero, kRoleZ);
     hero->setScale(0.8f);
@@ -43,7 +44,7 @@ void QM_Game::addRole() {
     const kite::Vec2 start = hero->position();
     auto addPet = [&](const PetSide& side, int index) -> QM_Sp* {
         kite::log("%s", side.log);
-        QM_Sp* pet = QM_Sp::createNode(this, side.frame, index + 20, false);
+        QM_Sp* pet = QM_Sp::createNode(this, side.frame, enemy_kind::kFirstPet + index, false);
         if (!pet) return nullptr;
         pet->setPosition(start.x + side.dx, start.y - 40);
         gameLayer->addChild(pet, kPetZ);
@@ -52,18 +53,17 @@ void QM_Game::addRole() {
         pet->setScale(1.5f);
         return pet;
     };
-    leftPet = app->leftPetHave ? addPet(LEFT_PET, app->leftPetIndex) : nullptr;
-    rightPet = app->rightPetHave ? addPet(RIGHT_PET, app->rightPetIndex) : nullptr;
+    leftPet = app.leftPetHave ? addPet(LEFT_PET, app.leftPetIndex) : nullptr;
+    rightPet = app.rightPetHave ? addPet(RIGHT_PET, app.rightPetIndex) : nullptr;
 }
 
 // Also the call-back after the special-shot pose: the node is not used.
 void QM_Game::roleActFly(kite::Node*) {
-    QM_App* app = QM_App::share();
-    if (!app->roleSprite) return;
+    if (!app.roleSprite) return;
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "role_dra%d_", app->roleIndex);
+    std::snprintf(prefix, sizeof prefix, "role_dra%d_", app.roleIndex);
     if (kite::Animation* animation = loadAct(prefix, 4, 0.1f))
-        app->roleSprite->runAction(kite::RepeatForever::create(kite::Animate::create(animation)));
+        app.roleSprite->runAction(kite::RepeatForever::create(kite::Animate::create(animation)));
 }
 
 float QM_Game::distancePoint(float x1, float y1, float x2, float y2) const {

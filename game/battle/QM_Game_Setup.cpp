@@ -12,6 +12,7 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Fj.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/AnimationLoader.h"
@@ -35,7 +36,6 @@ constexpr int kHudZ = 1000;
 bool QM_Game::initRes() {
     if (!initLayer()) return false;
     kite::Director& d = kite::Director::shared();
-    QM_App* app = QM_App::share();
     resetCounters();
     animationCache.use();
 
@@ -43,7 +43,7 @@ bool QM_Game::initRes() {
     setKeypadEnabled(true);
     setTouchEnabled(true, 0, true);
 
-    if (app->musicOn) d.audio().playMusic(kBattleMusic, true);
+    if (app.musicOn) d.audio().playMusic(kBattleMusic, true);
     for (const char* atlas : BATTLE_ATLASES) d.frames().addSheet(atlas);
 
     gameLayer = kite::ColorLayer::create({0, 0, 0, 255}, winSize);
@@ -60,7 +60,7 @@ bool QM_Game::initRes() {
 
     addRole();
     // Without her picture there is no battle to play.
-    if (!app->roleSprite) return false;
+    if (!app.roleSprite) return false;
 
     bulletBatch = kite::SpriteGroup::createWithFile("b2b.png");
     // A missing sheet only costs the batching: the bullets still need their parent.
@@ -70,18 +70,18 @@ bool QM_Game::initRes() {
     buildHud();
 
     // The start sprint and the start shield are offered whenever one is in stock.
-    app->startSprintArmed = app->ccCount > 0;
-    app->startShieldArmed = app->hdCount > 0;
-    if (app->startSprintArmed && app->ccCount > 0) {
+    app.startSprintArmed = app.ccCount > 0;
+    app.startShieldArmed = app.hdCount > 0;
+    if (app.startSprintArmed && app.ccCount > 0) {
         startItemShown = 1;
         addBTN_ex("game_item1.png", this, {winSize.width / 2, winSize.height - 212}, &QM_Game::gameStartItem,
                   true, kHudZ, kStartSprintTag);
     }
-    if (app->roleIndex == 1) app->roleSprite->tempFun3();
-    if (app->startShieldArmed && app->hdCount > 0) {
-        app->hdCount -= 1;
-        app->saveField(saved::Field::hdCount);
-        app->shieldOn = true;
+    if (app.roleIndex == 1) app.roleSprite->tempFun3();
+    if (app.startShieldArmed && app.hdCount > 0) {
+        app.hdCount -= 1;
+        app.saveField(saved::Field::hdCount);
+        app.shieldOn = true;
     }
 
     buildBossBarAndMission();
@@ -90,11 +90,9 @@ bool QM_Game::initRes() {
 
 // Every counter of the battle and the record's battle fields start afresh.
 void QM_Game::resetCounters() {
-    QM_App* app = QM_App::share();
-    app->resetBattle();
+    app.resetBattle();
     missionProgress = 0;
-    enemy23Lock = enemy24Lock = false;
-    wave20Tick = wave21Tick = wave22Tick = wave23Tick = wave24Tick = 1000;
+    kinds::resetWaves(*this);
     sprintStarting = wantEnemy9 = false;
     enemy9Tick = 0;
     skillFxOn = false;
@@ -103,7 +101,7 @@ void QM_Game::resetCounters() {
     wantEnemy8 = false;
     enemy8Tick = 0;
     gotItem4 = gotItem5 = gotItem6 = false;
-    app->menuMusicPending = true;
+    app.menuMusicPending = true;
 
     rocketTick = 0;
     rocketVolleyTick = 700;
@@ -114,9 +112,9 @@ void QM_Game::resetCounters() {
 
     moveDistance = 0;
     battleGold = 0;
-    app->lastMove = app->lastKills = app->lastGold = 0;
+    app.lastMove = app.lastKills = app.lastGold = 0;
     startItemShown = 0;
-    if (!app->teach0Complete) startDelayTick = 0;
+    if (!app.teach0Complete) startDelayTick = 0;
     gameEnded = false;
 }
 
@@ -137,33 +135,32 @@ void QM_Game::buildMap() {
 }
 
 void QM_Game::buildHud() {
-    QM_App* app = QM_App::share();
     const float w = winSize.width, h = winSize.height;
     const Vec2 centre{w / 2, h / 2};
 
     moveLabel =
-        app->addNum(this, moveDistance, kHudDigits, {w - 44, h - 80}, {1, 1}, kHudZ, kite::Node::kNoTag);
+        app.addNum(this, moveDistance, kHudDigits, {w - 44, h - 80}, {1, 1}, kHudZ, kite::Node::kNoTag);
     if (moveLabel) moveLabel->setVisible(false);
     addBTN_ex("all_bomb.png", this, {w - 55, 55}, &QM_Game::gameSkill, true, kHudZ, kBombButtonTag);
-    app->addNum(this, app->fireCount, kHudDigits, {w - 100, 100}, {0, 1}, kHudZ + 1, kBombCountTag);
+    app.addNum(this, app.fireCount, kHudDigits, {w - 100, 100}, {0, 1}, kHudZ + 1, kBombCountTag);
     if (kite::Sprite* coin = kite::Sprite::createWithFile("game_g.png")) {
         coin->setAnchorPoint({0, 1});
         coin->setPosition(10, 50);
         addChild(coin, kHudZ);
     }
-    goldLabel = app->addNum(this, battleGold, kHudDigits, {46, 48}, {0, 1}, kHudZ, kite::Node::kNoTag);
+    goldLabel = app.addNum(this, battleGold, kHudDigits, {46, 48}, {0, 1}, kHudZ, kite::Node::kNoTag);
 
-    lives = app->roleHp;
+    lives = app.roleHp;
     for (int i = 0; i < lives; ++i)
-        app->addImage(this, "battle_ui0.png", {10.0f + 50.0f * static_cast<float>(i), h - 10}, {0, 1}, 2000,
-                      kLifeIconTag + i, false);
+        app.addImage(this, "battle_ui0.png", {10.0f + 50.0f * static_cast<float>(i), h - 10}, {0, 1}, 2000,
+                     kLifeIconTag + i, false);
 
     bannerLayer = kite::ColorLayer::create({0, 0, 0, 150}, winSize);
     bannerLayer->setVisible(false);
     addChild(bannerLayer, 20000);
     for (auto [frame, tag] :
          {std::pair{"ui_result0.png", kWonBannerTag}, std::pair{"ui_result1.png", kFailedBannerTag}})
-        if (kite::Sprite* banner = app->addImage(bannerLayer, frame, centre, {0.5f, 0.5f}, 1, tag, false))
+        if (kite::Sprite* banner = app.addImage(bannerLayer, frame, centre, {0.5f, 0.5f}, 1, tag, false))
             banner->setVisible(false);
 
     addBTN_ex("btn_pause.png", this, {w - 44, h - 44}, &QM_Game::gamePause, true, kHudZ, kPauseButtonTag);
@@ -173,34 +170,33 @@ void QM_Game::buildHud() {
     const Vec2 upper{centre.x, centre.y + 60}, lower{centre.x, centre.y - 60};
     addBTN_ex("pause1.png", pauseLayer, upper, &QM_Game::pauseStateFuc, true, 2001, kResumeButtonTag);
     addBTN_ex("pause1.png", pauseLayer, lower, &QM_Game::pauseStateFuc, true, 2001, kLeaveButtonTag);
-    app->addImage(pauseLayer, "pause3.png", upper, {0.5f, 0.5f}, 2002, 1004, false);
-    app->addImage(pauseLayer, "pause4.png", lower, {0.5f, 0.5f}, 2002, 1006, false);
-    app->addImage(pauseLayer, "pause0.png", {w - 16, h - 16}, {1, 1}, 2002, 1007, false);
+    app.addImage(pauseLayer, "pause3.png", upper, {0.5f, 0.5f}, 2002, 1004, false);
+    app.addImage(pauseLayer, "pause4.png", lower, {0.5f, 0.5f}, 2002, 1006, false);
+    app.addImage(pauseLayer, "pause0.png", {w - 16, h - 16}, {1, 1}, 2002, 1007, false);
 }
 
 void QM_Game::buildBossBarAndMission() {
-    QM_App* app = QM_App::share();
     const float h = winSize.height;
 
     bossHpLayer = kite::Layer::create();
     addChild(bossHpLayer, 6);
-    app->addImage(bossHpLayer, "boss_hp_k.png", {140, 65}, {0, 1}, 3, 1, false);
-    app->addImage(bossHpLayer, "boss_hp0.png", {273, 61}, {0, 1}, 1, 1, false);
-    app->addImage(bossHpLayer, "boss_hp1.png", {280, 52}, {0, 1}, 2, kBossFillTag, false);
-    bossHpLayer->setVisible(app->bossLevel);
+    app.addImage(bossHpLayer, "boss_hp_k.png", {140, 65}, {0, 1}, 3, 1, false);
+    app.addImage(bossHpLayer, "boss_hp0.png", {273, 61}, {0, 1}, 1, 1, false);
+    app.addImage(bossHpLayer, "boss_hp1.png", {280, 52}, {0, 1}, 2, kBossFillTag, false);
+    bossHpLayer->setVisible(app.bossLevel);
 
     missionLayer = kite::Layer::create();
     addChild(missionLayer, 5);
     const float x0 = static_cast<float>(static_cast<int>((winSize.width - 425) / 2)), x1 = x0 + 30;
-    app->addImage(missionLayer, "mb_ui0.png", {x0, h - 5}, {0, 1}, 1, 1, false);
+    app.addImage(missionLayer, "mb_ui0.png", {x0, h - 5}, {0, 1}, 1, 1, false);
     char target[32];
-    std::snprintf(target, sizeof target, "mb%d.png", app->targetKind);
-    app->addImage(missionLayer, target, {x1 + 40, h}, {0, 1}, 2, 1, false);
-    app->addImage(missionLayer, "mb_ui1.png", {x1 + 120, h - 30}, {0, 0.5f}, 3, 1, false);
-    app->addNum(missionLayer, missionProgress, kMissionDigits, {x1 + 266, h - 30}, {1, 0.5f}, 4,
-                kMissionProgressTag);
-    app->addImage(missionLayer, "mb_ui2.png", {x1 + 270, h - 30}, {0, 0.5f}, 4, 1, false);
-    app->addNum(missionLayer, app->targetCount, kMissionDigits, {x1 + 300, h - 30}, {0, 0.5f}, 4, 1);
+    std::snprintf(target, sizeof target, "mb%d.png", app.targetKind);
+    app.addImage(missionLayer, target, {x1 + 40, h}, {0, 1}, 2, 1, false);
+    app.addImage(missionLayer, "mb_ui1.png", {x1 + 120, h - 30}, {0, 0.5f}, 3, 1, false);
+    app.addNum(missionLayer, missionProgress, kMissionDigits, {x1 + 266, h - 30}, {1, 0.5f}, 4,
+               kMissionProgressTag);
+    app.addImage(missionLayer, "mb_ui2.png", {x1 + 270, h - 30}, {0, 0.5f}, 4, 1, false);
+    app.addNum(missionLayer, app.targetCount, kMissionDigits, {x1 + 300, h - 30}, {0, 0.5f}, 4, 1);
 }
 
 kite::Menu* QM_Game::addBTN_ex(const char* frame, kite::Node* parent, Vec2 position,

@@ -14,8 +14,10 @@
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 
 namespace {
@@ -36,11 +38,10 @@ void showBanner(kite::Node* layer, int tag) {
 }  // namespace
 
 void QM_Game::updateMap(float) {
-    QM_App* app = QM_App::share();
-    if (paused || app->roleDead) return;
+    if (paused || app.roleDead) return;
     const int x0 = static_cast<int>(mapBg0->position().x), y0 = static_cast<int>(mapBg0->position().y);
     const int x1 = static_cast<int>(mapBg1->position().x), y1 = static_cast<int>(mapBg1->position().y);
-    const int step = app->fastMode ? kMapSprintStep : kMapStep;
+    const int step = app.fastMode ? kMapSprintStep : kMapStep;
     // A tile that has left on the left joins again behind the other one.
     const int last = 1 - kMapTileWidth;
     mapBg0->setPosition(static_cast<float>(x0 < last ? x1 - step + kMapTileWidth : x0 - step),
@@ -65,7 +66,7 @@ void QM_Game::updateGame(float) {
     stepSpecialWaves();
     stepRegularWave();
     stepBoss();
-    if (!QM_App::share()->fastMode) dealYunShi();
+    if (!app.fastMode) dealYunShi();
     // A contact that takes her last life ends the update at once.
     if (!enemyPass()) return;
     bulletPass();
@@ -75,44 +76,40 @@ void QM_Game::updateGame(float) {
 }
 
 bool QM_Game::stepWinSequence() {
-    QM_App* app = QM_App::share();
-    if (!app->levelCleared) return true;
-    app->endTick += 1;
-    if (app->endTick == kWonBannerAt) showBanner(bannerLayer, kWonBannerTag);
-    if (app->endTick == kWinEndAt) gameOver_new(true);
+    if (!app.levelCleared) return true;
+    app.endTick += 1;
+    if (app.endTick == kWonBannerAt) showBanner(bannerLayer, kWonBannerTag);
+    if (app.endTick == kWinEndAt) gameOver_new(true);
     return false;
 }
 
 bool QM_Game::stepFailSequence() {
-    QM_App* app = QM_App::share();
-    if (!app->roleDead) return true;
+    if (!app.roleDead) return true;
     if (!failShown) {
-        gameLayer->setPosition(static_cast<float>(app->shakeTick % 2 * 2), 0);
-        app->shakeTick += 1;
-        if (app->shakeTick > kShakeUpdates) {
+        gameLayer->setPosition(static_cast<float>(app.shakeTick % 2 * 2), 0);
+        app.shakeTick += 1;
+        if (app.shakeTick > kShakeUpdates) {
             showBanner(bannerLayer, kFailedBannerTag);
             failShown = true;
-            app->endTick = 0;
+            app.endTick = 0;
         }
     } else {
-        app->endTick += 1;
-        if (app->endTick == kFailEndAt) gameOver_new(false);
+        app.endTick += 1;
+        if (app.endTick == kFailEndAt) gameOver_new(false);
     }
     return false;
 }
 
 void QM_Game::stepSprint() {
-    QM_App* app = QM_App::share();
-    if (!app->fastMode) return;
-    gameLayer->setPosition(static_cast<float>(app->fastTick % 2 * 3), 0);
-    app->fastTick += 1;
-    if (app->fastTick > app->fastLength) endSprint();
+    if (!app.fastMode) return;
+    gameLayer->setPosition(static_cast<float>(app.fastTick % 2 * 3), 0);
+    app.fastTick += 1;
+    if (app.fastTick > app.fastLength) endSprint();
 }
 
 void QM_Game::endSprint() {
-    QM_App* app = QM_App::share();
-    app->fastMode = false;
-    app->fastTick = 0;
+    app.fastMode = false;
+    app.fastTick = 0;
     gameLayer->setPosition(0, 0);
     // What is still on screen is destroyed, and counted.
     for (kite::Node* child : enemyLayer->children()) {
@@ -120,7 +117,7 @@ void QM_Game::endSprint() {
         if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
             const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
             enemy->life = 0;
-            if (enemy->kind == 108)
+            if (enemy->kind == enemy_kind::kChain)
                 addOtherEfx(3, x, y);
             else
                 addBombEfx(x, y, enemy->kind);
@@ -128,8 +125,8 @@ void QM_Game::endSprint() {
         child->setVisible(false);
         child->stopAllActions();
     }
-    app->sprintFactor = 1;
-    QM_Fj* hero = app->roleSprite;
+    app.sprintFactor = 1;
+    QM_Fj* hero = app.roleSprite;
     for (int tag : QM_Fj::kTrailTags)
         if (kite::Node* trail = hero->childByTag(tag)) trail->setVisible(false);
     if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
@@ -156,24 +153,23 @@ void QM_Game::stepCounters() {
 }
 
 void QM_Game::stepFire() {
-    QM_App* app = QM_App::share();
-    QM_Fj* hero = app->roleSprite;
+    QM_Fj* hero = app.roleSprite;
     const kite::Vec2 p = hero->position();
-    if (dragonShotTick > battle_rules::specialShotAfter(app->roleIndex)) {
+    if (dragonShotTick > battle_rules::specialShotAfter(app.roleIndex)) {
         // She strikes a pose for the special shot, then flies on.
         hero->stopAllActions();
         char prefix[32];
-        std::snprintf(prefix, sizeof prefix, "role_dra%d_1", app->roleIndex);
+        std::snprintf(prefix, sizeof prefix, "role_dra%d_1", app.roleIndex);
         kite::Action* back = kite::CallFunc::create([this](kite::Node* n) { roleActFly(n); });
         if (kite::Animation* pose = loadAct(prefix, 1, 0.3f))
             hero->runAction(kite::Sequence::create({kite::Animate::create(pose), back}));
         else
             hero->runAction(back);
-        addBullet_pet(app->roleIndex + 100, 1, 1, p.x + 100, p.y);
+        addBullet_pet(shot_kind::kFireball + app.roleIndex, 1, 1, p.x + 100, p.y);
         dragonShotTick = 0;
     }
     if (fireTick > 3) {
-        const int level = app->bulletLevel[0];
+        const int level = app.bulletLevel[0];
         if (hero->doubleShot) {
             addBullet(level, p.x + 50, p.y);
             addBullet(level, p.x + 50, p.y + 60);
@@ -186,24 +182,21 @@ void QM_Game::stepFire() {
 
 // The first battle after the app starts gives the player a moment before anything comes.
 bool QM_Game::stepStartDelay() {
-    QM_App* app = QM_App::share();
-    if (app->teach0Complete) return true;
+    if (app.teach0Complete) return true;
     if (startDelayTick > kStartDelayUpdates)
-        app->teach0Complete = true;
+        app.teach0Complete = true;
     else
         startDelayTick += 1;
     return false;
 }
 
 void QM_Game::stepDifficulty() {
-    QM_App* app = QM_App::share();
-    app->difficulty = battle_rules::difficultyFor(moveDistance, app->difficulty);
+    app.difficulty = battle_rules::difficultyFor(moveDistance, app.difficulty);
 }
 
 void QM_Game::stepDistance() {
-    QM_App* app = QM_App::share();
-    if (moveTick <= battle_rules::distanceAfter(app->sprintFactor)) return;
-    moveDistance += app->fastMode ? 4 : 2;
+    if (moveTick <= battle_rules::distanceAfter(app.sprintFactor)) return;
+    moveDistance += app.fastMode ? 4 : 2;
     if (moveLabel) moveLabel->setString(std::to_string(moveDistance));
     moveTick = 0;
 }
@@ -220,50 +213,35 @@ void QM_Game::stepExtraEnemies() {
 }
 
 void QM_Game::stepSpecialWaves() {
-    struct Wave {
-        int QM_Game::*timer;
-        void (QM_Game::*spawn)();
-        bool QM_Game::*lock;  // nullptr: never suspended
-    };
-    static constexpr Wave WAVES[] = {
-        {&QM_Game::wave20Tick, &QM_Game::addEnemy_20, nullptr},
-        {&QM_Game::wave21Tick, &QM_Game::addEnemy_21, nullptr},
-        {&QM_Game::wave22Tick, &QM_Game::addEnemy_22, nullptr},
-        {&QM_Game::wave23Tick, &QM_Game::addEnemy_23, &QM_Game::enemy23Lock},
-        {&QM_Game::wave24Tick, &QM_Game::addEnemy_24, &QM_Game::enemy24Lock},
-    };
-    static_assert(std::size(WAVES) == SPECIAL_WAVES.size());
-    for (size_t i = 0; i < SPECIAL_WAVES.size(); ++i) {
-        const Wave& wave = WAVES[i];
-        if (moveDistance <= SPECIAL_WAVES[i].afterDistance || (wave.lock && this->*wave.lock)) continue;
-        int& timer = this->*wave.timer;
-        if (++timer > SPECIAL_WAVES[i].period) {
+    for (const kinds::Kind* kind : kinds::all()) {
+        const kinds::Wave* wave = kind->wave;
+        if (!wave || moveDistance <= wave->afterDistance || (wave->lock && this->*wave->lock)) continue;
+        int& timer = this->*wave->timer;
+        if (++timer > wave->period) {
             timer = 0;
-            (this->*wave.spawn)();
+            (this->*wave->spawn)();
         }
     }
 }
 
 void QM_Game::stepRegularWave() {
-    QM_App* app = QM_App::share();
-    if (enemyTick <= battle_rules::waveAfter(app->difficulty, app->fastMode)) return;
+    if (enemyTick <= battle_rules::waveAfter(app.difficulty, app.fastMode)) return;
     enemyTick = 0;
     addEnemy(0);
 }
 
 // The boss comes on the first update after the start delay.
 void QM_Game::stepBoss() {
-    QM_App* app = QM_App::share();
-    if (!app->bossLevel || app->bossDefeated || app->bossSpawned) return;
-    app->bossSpawned = true;
-    if (app->bossIndex == 0)
+    if (!app.bossLevel || app.bossDefeated || app.bossSpawned) return;
+    app.bossSpawned = true;
+    if (app.bossIndex == 0)
         addEnemy_100();
     else
         addEnemy_101();
 }
 
 void QM_Game::stepAllItems() {
-    if (gotItem4 && gotItem5 && gotItem6) QM_App::share()->statGetAllItem = 1;
+    if (gotItem4 && gotItem5 && gotItem6) app.statGetAllItem = 1;
 }
 
 // A bomb can be used again 21 updates after the last one.

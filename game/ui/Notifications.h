@@ -6,6 +6,8 @@ namespace note {
 constexpr const char* kPaySucceeded = "Fuc0";
 constexpr const char* kPayFailed = "Fuc1";
 constexpr const char* kComeToForeground = "event_come_to_foreground";
+// The app is back in the foreground (a running battle opens its pause menu).
+constexpr const char* kForegroundNote = "game_come_to_foreground";
 constexpr const char* kRefreshGold = "RefrushGold";
 constexpr const char* kAddBuyGold = "addBuyGold";
 constexpr const char* kAddBuyUI = "addBuyUI";

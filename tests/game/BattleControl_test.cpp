@@ -96,12 +96,14 @@ TEST_F(BattleControl, StartSprintButtonSpendsOneAndSprints) {
     EXPECT_EQ(a->ccCount, 1);
 }
 
-// A sprint sends the enemies on screen out of the bottom and clears every bullet.
+// A sprint sends the enemies on screen out of the bottom, clears every bullet and releases the
+// one-at-a-time kinds' locks.
 TEST_F(BattleControl, SprintStartSweepsEnemiesAndBullets) {
     QM_Game* g = startBattle(1);
     updates(95);
     ASSERT_FALSE(g->enemyLayer->children().empty());
     ASSERT_FALSE(bullets(0, 39).empty());
+    g->enemy23Lock = g->enemy24Lock = true;
     g->super_move(40, 5);
     for (kite::Node* b : g->bulletBatch->children()) {
         EXPECT_FALSE(b->isVisible());
@@ -113,6 +115,7 @@ TEST_F(BattleControl, SprintStartSweepsEnemiesAndBullets) {
     updates(14);
     EXPECT_LT(enemy->position().y, y - 300);
     EXPECT_FALSE(g->enemy23Lock);
+    EXPECT_FALSE(g->enemy24Lock);
 }
 
 }  // namespace

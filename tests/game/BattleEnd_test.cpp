@@ -143,6 +143,21 @@ TEST_F(BattleEnd, AVictoryOpensTheNextLevelAndTheFirstBossVictoryRewards) {
     }
 }
 
+// A victory in a level past the map has no next level to open: it is refused with a line, the rest
+// of the end (the coins, the result) goes on, and no level changes.
+TEST_F(BattleEnd, AVictoryPastTheMapOpensNothing) {
+    QM_Game* g = startBattle(1, [](QM_App& a) { a.levelIndex = QM_App::kLevels - 1; });
+    ASSERT_NE(g, nullptr);
+    g->battleGold = 7;
+    const int gold = app_()->gold;
+    g->gameOver_new(true);
+    EXPECT_TRUE(h.log.contains("unlockAfterVictory: 99 is outside 0..98"));
+    EXPECT_FALSE(app_()->levelComplete[QM_App::kLevels - 1]);
+    EXPECT_EQ(app_()->gold, gold + 7);
+    waitForResult();
+    EXPECT_NE(result(), nullptr);
+}
+
 // The bests move only on a strictly higher battle; the distance adds up whatever the battle.
 TEST_F(BattleEnd, BestsMoveOnlyWhenStrictlyBeaten) {
     const struct {

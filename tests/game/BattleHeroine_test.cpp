@@ -56,15 +56,25 @@ TEST_F(BattleHeroine, MagnetLastsTheBattleWithDragonOneOnly) {
     }
 }
 
+// Each ring shrinks for 0.5 s and then the battle brings it back to its own size, pulse after pulse.
 TEST_F(BattleHeroine, MagnetRingsPulseBackToSize) {
     startBattle(1);
     hero()->tempFun3();
-    kite::Node* outer = hero()->childByTag(QM_Fj::kMagnetOuterTag);
-    EXPECT_FLOAT_EQ(outer->scale(), 1.5f);
-    h.advanceSeconds(0.25);
-    EXPECT_LT(outer->scale(), 1.0f);
-    h.advanceSeconds(0.26);  // past the end of one pulse
-    EXPECT_GT(outer->scale(), 1.3f);
+    const struct {
+        int tag;
+        float full;
+    } rings[] = {{QM_Fj::kMagnetInnerTag, 1.0f}, {QM_Fj::kMagnetOuterTag, 1.5f}};
+    for (const auto& r : rings) EXPECT_FLOAT_EQ(hero()->childByTag(r.tag)->scale(), r.full) << r.tag;
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        h.advanceSeconds(pulse == 0 ? 0.25 : 0.24);  // half-way through the pulse
+        for (const auto& r : rings) EXPECT_LT(hero()->childByTag(r.tag)->scale(), r.full * 0.6f) << r.tag;
+        h.advanceSeconds(0.26);  // just past the end of the pulse
+        for (const auto& r : rings) {
+            kite::Node* ring = hero()->childByTag(r.tag);
+            EXPECT_NEAR(ring->scale(), r.full, r.full * 0.05f) << r.tag << " pulse " << pulse;
+            EXPECT_TRUE(ring->isVisible());
+        }
+    }
 }
 
 TEST_F(BattleHeroine, InvincibleFor21Updates) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <limits>
 
 #include "game/battle/content/BattleRules.h"
+#include "tests/support/Harness.h"
 
 using namespace battle_rules;
 
@@ -154,6 +157,31 @@ TEST(BattleRules, SpecialShotDamageByKindAndLevel) {
 TEST(BattleRules, SpecialShotEvery81_31_81_151UpdatesByDragon) {
     constexpr int periods[] = {81, 31, 81, 151};
     for (int dragon = 0; dragon < 4; ++dragon) EXPECT_EQ(specialShotAfter(dragon) + 1, periods[dragon]);
+}
+
+// A caller's number outside a rule's range is refused in every build, with one line naming the
+// call, and the rule goes on with what is harmless; numbers inside are taken without a word.
+TEST(BattleRules, NumbersOutsideARulesRangeAreRefusedWithALogLine) {
+    struct Case {
+        const char* call;
+        std::function<double()> rule;
+        double result;
+        bool refused;
+    } cases[] = {
+        {"specialShotAfter", [] { return specialShotAfter(4); }, std::numeric_limits<int>::max(), true},
+        {"specialShotAfter", [] { return specialShotAfter(-1); }, std::numeric_limits<int>::max(), true},
+        {"specialShotAfter", [] { return specialShotAfter(3); }, 150, false},
+        {"distanceAfter", [] { return distanceAfter(0); }, 1, true},
+        {"distanceAfter", [] { return distanceAfter(-5); }, 1, true},
+        {"chilledMoveTime", [] { return chilledMoveTime(2.0f, 0); }, 2.0, true},
+        {"chilledMoveTime", [] { return chilledMoveTime(2.0f, 4); }, 2.0, true},
+        {"chilledMoveTime", [] { return chilledMoveTime(2.0f, 3); }, 4.0, false},
+    };
+    for (const Case& c : cases) {
+        kite::testkit::LogCapture log;
+        EXPECT_DOUBLE_EQ(c.rule(), c.result) << c.call;
+        EXPECT_EQ(log.count(std::string(c.call) + ": "), c.refused ? 1u : 0u) << c.call;
+    }
 }
 
 TEST(BattleRules, SerialsRunToTenThousandThenWrap) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/scene/DigitLabel.h"
+#include "game/battle/content/Kinds.h"
 #include "tests/game/BattleFixture.h"
 #include "tests/game/CollisionField.h"
 
@@ -34,7 +35,8 @@ struct Destruction : BattleFixture {
     }
     int enemyShots() const {
         int n = 0;
-        for (int kind = 400; kind <= 404; ++kind) n += static_cast<int>(field::bullets(g, kind).size());
+        for (int kind = shot_kind::kFirstEnemy; kind <= shot_kind::kLastEnemy; ++kind)
+            n += static_cast<int>(field::bullets(g, kind).size());
         return n;
     }
 };

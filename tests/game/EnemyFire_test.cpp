@@ -8,7 +8,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
-#include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
 
@@ -33,8 +33,9 @@ struct EnemyFireTest : BattleFixture {
     }
     static int enemyBullets(QM_Game* g) {
         int n = 0;
-        for (int kind : {400, 401, 402, 403, 404, 500}) n += static_cast<int>(field::bullets(g, kind).size());
-        return n;
+        for (int kind = shot_kind::kFirstEnemy; kind <= shot_kind::kLastEnemy; ++kind)
+            n += static_cast<int>(field::bullets(g, kind).size());
+        return n + static_cast<int>(field::bullets(g, shot_kind::kRocket).size());
     }
 };
 
@@ -172,6 +173,9 @@ TEST_F(EnemyFireTest, Kind123DriftsTwoSecondsThenFiresThreeEveryRound) {
 }
 
 TEST_F(EnemyFireTest, Kind124TeleportsToItsSpotsInOrderFromARandomFirst) {
+    // Its eight spots, in the order it visits them.
+    const kite::Vec2 spots[] = {{152, 112}, {554, 144}, {532, 536}, {882, 108},
+                                {260, 482}, {952, 348}, {514, 310}, {812, 504}};
     struct Case {
         long seed;
         int forcedFirst;  // -1: the enemy's own draw
@@ -193,9 +197,7 @@ TEST_F(EnemyFireTest, Kind124TeleportsToItsSpotsInOrderFromARandomFirst) {
             const size_t flashes = g->gameLayer->children().size();
             h.advanceSeconds(0.1);  // the teleport
             const int spot = (first + jump) % 8;
-            EXPECT_EQ(sp->position(),
-                      kite::Vec2(static_cast<float>(EN_24_XXX[spot]), static_cast<float>(EN_24_YYY[spot])))
-                << "seed " << c.seed << " jump " << jump;
+            EXPECT_EQ(sp->position(), spots[spot]) << "seed " << c.seed << " jump " << jump;
             ASSERT_EQ(g->gameLayer->children().size(), flashes + 1) << "a flash where it left";
             kite::Node* flash = g->gameLayer->children().back();
             EXPECT_EQ(flash->zOrder(), 800);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <limits>
 
+#include "engine/base/Log.h"
 #include "game/battle/content/BattleTables.h"
+#include "game/battle/content/Kinds.h"
+#include "game/battle/kinds/Kind.h"
 
 namespace battle_rules {
 namespace {
@@ -20,6 +24,12 @@ int lifeFrom(const std::array<int, 10>& table, int index) {
 
 }  // namespace
 
+bool refuseOutside(int value, int first, int last, const char* call) {
+    if (value >= first && value <= last) return false;
+    kite::log("%s: %d is outside %d..%d, ignored", call, value, first, last);
+    return true;
+}
+
 int difficultyFor(int moveDistance, int difficulty) {
     if (moveDistance > 999) difficulty = moveDistance / 1000;
     return std::min(difficulty, kMaxDifficulty);
@@ -30,7 +40,8 @@ int waveAfter(int difficulty, bool fastMode) {
 }
 
 int distanceAfter(int sprintFactor) {
-    assert(sprintFactor > 0);
+    if (refuseOutside(sprintFactor, 1, std::numeric_limits<int>::max() / 4, "distanceAfter"))
+        sprintFactor = 1;
     return 4 / (4 * sprintFactor);
 }
 
@@ -61,7 +72,7 @@ std::array<int, 4> randomSlotOrder() {
 }
 
 int waveRow(int slot, int windowHeight) {
-    assert(slot >= 0 && slot < 4);
+    assert(slot >= 0 && slot < 4);  // past it only a row off the field: harmless
     const int h = windowHeight - 40;
     return slot == 0 ? h / 8 + 20 : h * (2 * slot + 1) / 8;
 }
@@ -73,17 +84,20 @@ float enemyFlightTime(int kind, bool fastMode, int difficulty) {
 }
 
 int enemyLife(int kind) {
-    if (kind >= 200) return lifeFrom(ENEMY_HP_BOSS, kind - 200);
-    if (kind >= 120) return lifeFrom(ENEMY_HP_EX, kind - 120);
-    if (kind >= 100) return lifeFrom(ENEMY_HP, kind - 100);
+    if (kind >= enemy_kind::kBoss0) return lifeFrom(ENEMY_HP_BOSS, kind - enemy_kind::kBoss0);
+    if (kind >= enemy_kind::kHalting) return lifeFrom(ENEMY_HP_EX, kind - enemy_kind::kHalting);
+    if (kind >= enemy_kind::kFirstRegular) return lifeFrom(ENEMY_HP, kind - enemy_kind::kFirstRegular);
     return 0;
 }
 
 kite::Rect enemyHitRect(int kind, kite::Vec2 position, const kite::Rect& boundingBox) {
-    for (const HitBox& box : ENEMY_HIT_BOXES)
-        if (kind >= box.firstKind && kind <= box.lastKind)
-            return {position.x - box.left, position.y - box.below, box.width, box.height};
-    return boundingBox;
+    const HitBox* box = nullptr;
+    if (kind >= enemy_kind::kFirstRegular && kind <= enemy_kind::kLastRegular)
+        box = &REGULAR_HIT_BOX;
+    else if (const kinds::Kind* rules = kinds::find(kind))
+        box = &rules->box;
+    if (!box) return boundingBox;
+    return {position.x - box->left, position.y - box->below, box->width, box->height};
 }
 
 int mainShotPicture(int weaponLevel) {
@@ -102,7 +116,8 @@ int specialShotDamage(int kind, int level) {
 }
 
 int specialShotAfter(int roleIndex) {
-    assert(roleIndex >= 0 && roleIndex < static_cast<int>(SPECIAL_SHOT_AFTER.size()));
+    if (refuseOutside(roleIndex, 0, static_cast<int>(SPECIAL_SHOT_AFTER.size()) - 1, "specialShotAfter"))
+        return std::numeric_limits<int>::max();
     return SPECIAL_SHOT_AFTER[roleIndex];
 }
 
@@ -141,22 +156,24 @@ const ShotHit* shotHit(int kind) {
 }
 
 int shotDamage(int kind, int level, int bulletDamage) {
-    if (kind >= 0 && kind <= 39) return bulletDamage;
+    if (shot_kind::isMain(kind)) return bulletDamage;
     return specialShotDamage(kind, level);
 }
 
 float chilledMoveTime(float enemyMoveTime, int level) {
-    assert(level >= 1 && level <= static_cast<int>(CHILL_SLOWDOWN.size()));
+    if (refuseOutside(level, 1, static_cast<int>(CHILL_SLOWDOWN.size()), "chilledMoveTime"))
+        return enemyMoveTime;
     return enemyMoveTime * static_cast<float>(CHILL_SLOWDOWN[level - 1] + 100) / 100;
 }
 
 int dropKind(long draw, int moveDistance) {
     for (const DropRule& rule : DROP_RULES) {
         if (draw % rule.modulus != rule.remainder) continue;
-        if (rule.kind == kCoinOrGreenGem) return moveDistance <= kGreenGemAfter ? 1 : 8;
+        if (rule.kind == kCoinOrGreenGem)
+            return moveDistance <= kGreenGemAfter ? item_kind::kCoin : item_kind::kGreenGem;
         return rule.kind;
     }
-    return 1;
+    return item_kind::kCoin;
 }
 
 const char* itemPicture(int kind) {
@@ -166,9 +183,16 @@ const char* itemPicture(int kind) {
 }
 
 int itemGold(int kind, int roleIndex) {
-    if (kind == 1) return roleIndex == 2 ? 2 : 1;
-    if (kind == 7 || kind == 8) return kind * 10 - 60;
-    return 0;
+    switch (kind) {
+        case item_kind::kCoin:
+            return roleIndex == 2 ? 2 : 1;
+        case item_kind::kRedGem:
+            return 10;
+        case item_kind::kGreenGem:
+            return 20;
+        default:
+            return 0;
+    }
 }
 
 int boxCoinDrift(long signDraw, long sizeDraw) {

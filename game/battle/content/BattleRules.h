@@ -8,6 +8,10 @@ struct ShotHit;
 // The battle's rules that need no nodes. Every duration counts updates of the battle's clock.
 namespace battle_rules {
 
+// A caller's number outside first..last is refused in every build with one log line naming the call,
+// as a null node is: `if (refuseOutside(level, 1, 3, "chilledMoveTime")) return …;`. True when refused.
+bool refuseOutside(int value, int first, int last, const char* call);
+
 // Counters that wrap go back to 0 above 999.
 constexpr int wrap(int counter) {
     return counter > 999 ? 0 : counter;
@@ -19,7 +23,7 @@ int difficultyFor(int moveDistance, int difficulty);
 // A regular wave comes when enemyTick exceeds this.
 int waveAfter(int difficulty, bool fastMode);
 
-// The distance advances when moveTick exceeds this.
+// The distance advances when moveTick exceeds this; a sprintFactor below 1 is refused and counts as 1.
 int distanceAfter(int sprintFactor);
 
 // The four slots of a regular wave (or rows of a rocket volley) in a random order: slot i of the
@@ -50,7 +54,8 @@ int mainShotDamage(int weaponLevel);
 // A special shot's damage (kinds 100-103, level 1-3); 0 for anything else.
 int specialShotDamage(int kind, int level);
 
-// The special shot fires when dragonShotTick exceeds this, by dragon 0-3.
+// The special shot fires when dragonShotTick exceeds this, by dragon 0-3. Any other dragon is refused
+// and never fires one.
 int specialShotAfter(int roleIndex);
 
 // The next piercing-shot serial: 0 after 10000.
@@ -72,7 +77,8 @@ const ShotHit* shotHit(int kind);
 // by its level.
 int shotDamage(int kind, int level, int bulletDamage);
 
-// The enemies' flight time once an ice ball of this level (1-3) has chilled one.
+// The enemies' flight time once an ice ball of this level (1-3) has chilled one. Any other level is
+// refused and slows nothing.
 float chilledMoveTime(float enemyMoveTime, int level);
 
 // The kind of item a destroyed enemy drops for the draw.

@@ -41,23 +41,13 @@ constexpr std::array<WaveMakeup, 7> WAVE_MAKEUP{{
     {7250, 7, 7, {kNeverUpgraded, kNeverUpgraded, kNeverUpgraded, kNeverUpgraded}},
 }};
 
-// Collision boxes around an enemy's position, by kind; kinds not listed use their bounding box.
+// A collision box around an enemy's position: it reaches `left` to the left and `below` downwards.
 struct HitBox {
-    int firstKind, lastKind;
-    float left, below, width, height;  // the box reaches `left` to the left and `below` downwards
+    float left, below, width, height;
 };
-constexpr std::array<HitBox, 6> ENEMY_HIT_BOXES{{
-    {100, 109, 40, 40, 80, 80},
-    {120, 120, 60, 60, 120, 120},
-    {121, 124, 45, 45, 90, 90},
-    {125, 125, 50, 50, 100, 100},
-    {200, 200, 100, 100, 200, 200},
-    {201, 201, 115, 100, 330, 200},  // boss 1's box sits off-centre, reaching further right
-}};
-
-// The eight spots a kind-124 enemy teleports to, visited in order.
-constexpr std::array<int, 8> EN_24_XXX{152, 554, 532, 882, 260, 952, 514, 812};
-constexpr std::array<int, 8> EN_24_YYY{112, 144, 536, 108, 482, 348, 310, 504};
+// The regular kinds' box. The special kinds and the bosses keep theirs with their rules (battle/kinds);
+// any other kind hits with its bounding box.
+constexpr HitBox REGULAR_HIT_BOX{40, 40, 80, 80};
 
 // The dragon's special shot comes when dragonShotTick exceeds this, by dragon.
 constexpr std::array<int, 4> SPECIAL_SHOT_AFTER{80, 30, 80, 150};
@@ -103,20 +93,6 @@ struct Sprint {
 };
 constexpr Sprint SPRINT_ITEM{40, 5};
 constexpr Sprint SPRINT_START{300, 5};
-
-// Special waves: the distance after which each comes, and its timer's period.
-struct SpecialWave {
-    int kind;
-    int afterDistance;  // the timer counts while moveDistance exceeds this
-    int period;         // it fires when the timer exceeds this
-};
-constexpr std::array<SpecialWave, 5> SPECIAL_WAVES{{
-    {120, 799, 399},
-    {121, 1599, 499},
-    {122, 2399, 599},
-    {123, 2999, 699},
-    {124, 3199, 799},
-}};
 
 // How each of the heroine's shots hits an enemy. The beam box reaches 140 points ahead of the shot;
 // the others hit with their bounding box.

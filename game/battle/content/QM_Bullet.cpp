@@ -1,4 +1,5 @@
 #include "game/battle/content/QM_Bullet.h"
+#include "game/battle/content/Kinds.h"
 
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
@@ -17,7 +18,7 @@ bool QM_Bullet::initBullet(const char* frame, int kind_) {
     value = 0;
     level = 0;
     serial = -1;
-    damage = kind >= 0 && kind <= 39 ? battle_rules::mainShotDamage(kind) : 0;
+    damage = shot_kind::isMain(kind) ? battle_rules::mainShotDamage(kind) : 0;
     // The fireball, the ice ball and the black hole turn while they fly; the electric balls do not.
     for (const SpecialShot& shot : SPECIAL_SHOTS) {
         if (shot.kind != kind || !shot.animation) continue;

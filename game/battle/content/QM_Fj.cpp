@@ -4,6 +4,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/TimedActions.h"
+#include "game/battle/QM_Game.h"
 #include "game/state/QM_App.h"
 #include "game/ui/AnimationLoader.h"
 
@@ -37,11 +38,14 @@ constexpr FjChild FJ_CHILDREN[] = {
     {QM_Fj::kShieldTag, "hu_dun0.png", {0.5f, 0.5f}, {0, 0}, false, 1, "hu_dun", 2, 1},
 };
 
+// Each ring shrinks away and is brought back to its full size by the battle, over and over.
 struct Ring {
     int tag;
     float scale;
+    void (QM_Game::*back)(kite::Node*);
 };
-constexpr Ring MAGNET_RINGS[] = {{QM_Fj::kMagnetInnerTag, 1.0f}, {QM_Fj::kMagnetOuterTag, 1.5f}};
+constexpr Ring MAGNET_RINGS[] = {{QM_Fj::kMagnetInnerTag, QM_Fj::kMagnetInnerScale, &QM_Game::xxx_over},
+                                 {QM_Fj::kMagnetOuterTag, QM_Fj::kMagnetOuterScale, &QM_Game::xxx_over_ex}};
 
 }  // namespace
 
@@ -129,20 +133,12 @@ void QM_Fj::tempFun3() {
         if (!r) continue;
         r->setScale(ring.scale);
         r->setVisible(true);
-        const int tag = ring.tag;
+        const auto back = ring.back;
         r->runAction(kite::RepeatForever::create(kite::Sequence::create(
-            {kite::ScaleTo::create(0.5f, 0.1f),
-             kite::CallFunc::create([this, tag](kite::Node*) { restoreRing(tag); })})));
+            {kite::ScaleTo::create(0.5f, 0.1f), kite::CallFunc::create([this, back](kite::Node* n) {
+                 if (game) (game->*back)(n);
+             })})));
     }
-}
-
-void QM_Fj::restoreRing(int tag) {
-    for (const Ring& ring : MAGNET_RINGS)
-        if (ring.tag == tag)
-            if (kite::Node* r = childByTag(tag)) {
-                r->setScale(ring.scale);
-                r->setVisible(true);
-            }
 }
 
 kite::Animation* QM_Fj::loadAct(const char* prefix, int count, float delay) {

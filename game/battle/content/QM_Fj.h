@@ -5,6 +5,7 @@
 namespace kite {
 class Animation;
 }
+class QM_Game;
 
 // The heroine on her dragon: her power-up timers, shield, sprint trail and after-hit blinking.
 class QM_Fj : public kite::Sprite {
@@ -16,12 +17,11 @@ class QM_Fj : public kite::Sprite {
     void updateSp(float dt);
     void hitOverWD();
     void tempFun2();  // double shot on
-    void tempFun3();  // magnet on
-    // A magnet ring back to its full size at the end of its pulse.
-    void restoreRing(int tag);
+    void tempFun3();  // magnet on: the rings pulse, and the battle's xxx_over / xxx_over_ex restore them
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
 
+    QM_Game* game = nullptr;  // not owned: the battle that made her
     kite::Rect hitRect;
     bool doubleShot = false;
     int doubleShotTick = 0;
@@ -30,6 +30,7 @@ class QM_Fj : public kite::Sprite {
 
     static constexpr int kMagnetInnerTag = 100;
     static constexpr int kMagnetOuterTag = 101;
+    static constexpr float kMagnetInnerScale = 1.0f, kMagnetOuterScale = 1.5f;  // their full size
     static constexpr int kDeadTag = 200;
     static constexpr int kTrailTags[3] = {10, 20, 30};
     static constexpr int kShieldTag = 2000;

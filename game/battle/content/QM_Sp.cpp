@@ -1,6 +1,5 @@
 #include "game/battle/content/QM_Sp.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -8,9 +7,9 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Layer.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
+#include "game/battle/kinds/Kind.h"
 #include "game/state/QM_App.h"
 #include "game/ui/AnimationLoader.h"
 
@@ -19,11 +18,9 @@ namespace {
 constexpr float kUpdateInterval = 0.03f;
 constexpr float kLeftLimit = -200;  // enemies further left are gone for good
 constexpr kite::Rgb kChilled{97, 138, 255};
-constexpr int kPeriodicFireAfter = 50;  // kind 122 fires when its counter exceeds this
 constexpr int kDriftStep = 5;
 constexpr int kDriftRollAfter = 200;
 constexpr int kDriftMargin = 100;
-constexpr int kLastSpot = 7;
 
 }  // namespace
 
@@ -40,7 +37,8 @@ bool QM_Sp::initSp(QM_Game* owner, const char* frame, int spKind, bool /*flag*/)
     bobDown = moving = false;
     waveId = -1;
     lastHitSerial = -1;
-    if (kind == 124) spotIndex = static_cast<int>(lrand48() & 7);
+    const kinds::Kind* rules = kinds::find(kind);
+    if (rules && rules->made) rules->made(*this);
     if (kind >= 21 && kind <= 30) kite::log("sp_type = %d", kind);
     maxLife = life = battle_rules::enemyLife(kind);
 
@@ -69,27 +67,12 @@ void QM_Sp::updateSp(float /*dt*/) {
             removeFromParent(true);  // may be the last reference: touch nothing after this
             return;
         }
-        if (kind != 125 && life != maxLife) showLifeBar();
+        // Only a kind whose spawn gave it a bar shows one.
+        if (life != maxLife) showLifeBar();
         if (isRegular() && chilled > 0) setColor(kChilled);
     }
-    if (isBoss()) {
-        if (game && game->bossHpLayer) {
-            if (kite::Node* fill = game->bossHpLayer->childByTag(QM_Game::kBossFillTag))
-                // A bomb may take a boss below nothing: the bar is then empty, never mirrored.
-                fill->setScaleX(static_cast<float>(std::max(life, 0)) / static_cast<float>(maxLife));
-        }
-        if (moving) drift();
-    }
-    if (kind == 122 && ++bobTick > kPeriodicFireAfter) {
-        bobTick = 0;
-        game->addEnemyBullet(0, position().x, position().y);
-    }
-    if (kind == 123 && moving) drift();
-    if (kind == 124 && moving) {
-        // The teleport itself was made by the action loop; the next one goes to the next spot.
-        if (++spotIndex > kLastSpot) spotIndex = 0;
-        moving = false;
-    }
+    // What only its kind does: fire as it goes, drift, move on to the next spot, fill the boss bar.
+    if (const kinds::Kind* rules = kinds::find(kind); rules && rules->update) rules->update(*this);
 }
 
 void QM_Sp::addLifeBar(float y) {

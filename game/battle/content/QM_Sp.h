@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/content/Kinds.h"
 
 namespace kite {
 class Animation;
@@ -23,10 +24,13 @@ class QM_Sp : public kite::Sprite {
     void act_over(kite::Node* node);
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
+    // One step of the drift of the bosses and kind 123, up or down, turning at the field's edges and
+    // now and then at random.
+    void drift();
 
-    bool isRegular() const { return kind >= 100 && kind <= 109; }
-    bool isSpecial() const { return kind >= 120 && kind <= 199; }
-    bool isBoss() const { return kind >= 200; }
+    bool isRegular() const { return kind >= enemy_kind::kFirstRegular && kind <= enemy_kind::kLastRegular; }
+    bool isSpecial() const { return kind >= enemy_kind::kHalting && kind < enemy_kind::kBoss0; }
+    bool isBoss() const { return kind >= enemy_kind::kBoss0; }
 
     QM_Game* game = nullptr;  // not owned: the battle that made it
     int shotCount = 0;
@@ -51,5 +55,4 @@ class QM_Sp : public kite::Sprite {
   private:
     QM_Sp() = default;
     void showLifeBar();
-    void drift();
 };
