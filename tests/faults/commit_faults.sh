@@ -125,6 +125,8 @@ kill_at() {
   play "$kill_dir" "$save" "$flags" "$script" -o /dev/null -e trace="$call" \
     -e inject="$call":signal=SIGKILL:when="$n"
   status=$?
+  # SQLite's shell below rolls back a journal the kill left; the restart gets the files as they were.
+  cp -a "$kill_dir/save" "$kill_dir/as-killed"
   : >"$kill_dir/complaints"
   snapshot "$kill_dir" >"$kill_dir/store.txt"
   project "$kill_dir/store.txt" "$keys" >"$kill_dir/store.keys"
@@ -140,7 +142,7 @@ kill_at() {
     echo "killed at $call $n: the store is not healthy: $verdict" >>"$kill_dir/complaints"
   fi
   # The restart: the game opens the save as it is, without finding it damaged.
-  (cd "$kill_dir" && "$program" --headless --today "$today" --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
+  (cd "$kill_dir" && "$program" --headless --today "$today" --frames 30 --save-dir as-killed --log restart.log >restart.out 2>&1)
   status=$?
   if [ $status -ne 0 ] || grep -q "damaged" "$kill_dir/restart.log"; then
     cell=FAULT
