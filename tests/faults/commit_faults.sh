@@ -23,16 +23,9 @@ work=${2:?usage: commit_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 sqlite=${3:-sqlite3}
 strace=${4:-strace}
 program=$(realpath "$program") || exit 2
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# Every run plays on one calendar day: a new day between runs would bring up the daily reward.
-today=2026-06-01
-
+RUNNER="commit faults"
+source "$(dirname "${BASH_SOURCE[0]}")/runner_start.sh"
 rm -rf "$work" && mkdir -p "$work" || exit 2
-failures=0
-complain() {
-  echo "commit faults: $*" >&2
-  failures=$((failures + 1))
-}
 
 # Coordinates are design points of the placeholder pack's layout: the main menu's start button
 # (534 56), the daily reward's collect (539 175), the character screen's upgrade (537 343), bomb

@@ -10,14 +10,9 @@ program=$(realpath "${1:?usage: store_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 work=${2:?usage: store_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 sqlite=${3:-sqlite3}
 strace=${4:-strace}
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-today=2026-06-01
+RUNNER="store faults"
+source "$(dirname "${BASH_SOURCE[0]}")/runner_start.sh"
 rm -rf "$work" && mkdir -p "$work" || exit 2
-failures=0
-complain() {
-  echo "store faults: $*" >&2
-  failures=$((failures + 1))
-}
 
 # run DIR [wrapper...] -- [flags...]: plays DIR/script.txt (if any) headless on DIR/save.
 run() {
