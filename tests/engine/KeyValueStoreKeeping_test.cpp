@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(, KeyValueStoreCompanion,
                                                     [](const std::string& at) {
                                                         ASSERT_EQ(mkfifo(at.c_str(), 0666), 0);
                                                     }},
-                                           Obstacle{"UnreadableFile", "cannot be read",
+                                           Obstacle{"UnreadableFile", "cannot be read: Permission denied",
                                                     [](const std::string& at) {
                                                         writeFile(at, randomBytes(4096 + 32, 9));
                                                         fs::permissions(at, fs::perms::none);
