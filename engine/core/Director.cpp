@@ -34,8 +34,9 @@ void Director::setAudio(Audio* audio) {
     audio_ = audio ? audio : &silentAudio;
 }
 
-bool Director::openStore(const std::string& path) {
-    store_ = KeyValueStore::open(path);
+bool Director::openStore(const std::string& path, const KeyValueStore::RowCheck& keep) {
+    store_.reset();  // it owns its folder until it closes
+    store_ = KeyValueStore::open(path, keep);
     return static_cast<bool>(store_);
 }
 

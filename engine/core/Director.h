@@ -13,11 +13,11 @@
 #include "engine/core/NotificationHub.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchRouter.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace kite {
 
 class Audio;
-class KeyValueStore;
 class Renderer;
 class Scene;
 
@@ -41,7 +41,8 @@ class Director {
     void setAudio(Audio* audio);  // not owned; nullptr = silent
     // The persistent store; nullptr until opened.
     KeyValueStore* store() const { return store_.get(); }
-    bool openStore(const std::string& path);
+    // keep: which rows of a damaged store go into the fresh one (KeyValueStore::open).
+    bool openStore(const std::string& path, const KeyValueStore::RowCheck& keep = {});
     void closeStore();
 
     // The output and the design area shown whole inside it (letterboxed).

@@ -1,28 +1,24 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cassert>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/store/StoreFiles.h"
 
 namespace kite {
 namespace fs = std::filesystem;
 
 // Why a file cannot serve as the store: damaged files are moved aside, anything else (no permission,
-// a directory in the way, locked by another process) leaves the file alone.
+// a full disk, an I/O error) leaves the file alone.
 struct KeyValueStore::Outcome {
     enum Health { kHealthy, kDamaged, kUnavailable };
     Health health = kHealthy;
@@ -33,11 +29,6 @@ struct KeyValueStore::Outcome {
         const int primary = rc & 0xff;
         const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
         return {damaged ? kDamaged : kUnavailable, std::string(step) + ": " + sqlite3_errmsg(db), primary};
-    }
-    // The file is there but this process may not write next to it.
-    bool cannotWrite() const {
-        return health == kUnavailable &&
-               (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM);
     }
 };
 
@@ -58,6 +49,9 @@ std::string firstFinding(const std::string& verdict) {
     if (finding.starts_with(kDatabaseName)) finding.remove_prefix(kDatabaseName.size());
     return std::string(finding.substr(0, finding.find('\n')));
 }
+
+// A write-ahead log holds a 32-byte header before its first page.
+constexpr std::uintmax_t kWalHeaderBytes = 32;
 
 // Only the game writes; a short wait covers a tool peeking at the file.
 constexpr int kBusyTimeoutMs = 100;
@@ -93,73 +87,6 @@ int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Moves `from` to `to` without ever replacing an existing file: link() refuses an existing name
-// atomically; on file systems without hard links a checked rename stands in. Returns an errno.
-int moveNoReplace(const std::string& from, const std::string& to) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0) return 0;
-        const int error = errno;
-        ::unlink(to.c_str());
-        return error;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
-    std::error_code ec;
-    if (fs::exists(to, ec)) return EEXIST;
-    fs::rename(from, to, ec);
-    return ec.value();
-}
-
-// SQLite keeps a database's recent commits and its shared index next to it under these suffixes.
-constexpr const char* kFileSuffixes[] = {"", "-wal", "-shm"};
-
-// A write-ahead log holds a 32-byte header before its first page.
-constexpr std::uintmax_t kWalHeaderBytes = 32;
-
-std::uintmax_t sizeOf(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    return ec ? 0 : size;
-}
-
-// SQLite ignores a write-ahead log whose header or first page fails its checksum, without a word.
-// This reads the log the same way, so a damaged one can be reported; commits that a kill left
-// unfinished at its end are not damage.
-bool walIsDamaged(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() <= kWalHeaderBytes) return false;  // no page was ever logged
-    const auto word = [&](std::size_t at, bool bigEndian) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<std::uint8_t>(bytes[at + (bigEndian ? i : 3 - i)]);
-            value = value << 8 | byte;
-        }
-        return value;
-    };
-    const std::uint32_t magic = word(0, true);
-    if (magic != 0x377f0682 && magic != 0x377f0683) return true;
-    const bool bigEndian = magic & 1;
-    std::uint32_t sum[2] = {0, 0};
-    const auto add = [&](std::size_t from, std::size_t to) {
-        for (std::size_t at = from; at < to; at += 8) {
-            sum[0] += word(at, bigEndian) + sum[1];
-            sum[1] += word(at + 4, bigEndian) + sum[0];
-        }
-    };
-    add(0, 24);
-    if (sum[0] != word(24, true) || sum[1] != word(28, true)) return true;
-    std::uint32_t pageSize = word(8, true);
-    if (pageSize == 1) pageSize = 65536;  // the one size that does not fit 16 bits
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return true;
-    constexpr std::size_t kFrameHeader = 24;
-    if (bytes.size() < kWalHeaderBytes + kFrameHeader + pageSize) return false;  // a torn first write
-    const std::size_t frame = kWalHeaderBytes;
-    if (word(frame + 8, true) != word(16, true) || word(frame + 12, true) != word(20, true)) return true;
-    add(frame, frame + 8);
-    add(frame + kFrameHeader, frame + kFrameHeader + pageSize);
-    return sum[0] != word(frame + 16, true) || sum[1] != word(frame + 20, true);
-}
-
 // A "file:" name for SQLite's URI parser: only the characters it reads specially are escaped.
 std::string uriOf(const std::string& path, const char* query) {
     std::string uri = "file:";
@@ -175,83 +102,144 @@ std::string uriOf(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
-// Whether this process may write the file and make files next to it.
-bool writableBeside(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
-}
-
-// Moves the database and its companions to "<path>.corrupt-<unix time>[.<n>]", the first name of
-// which no file exists yet. Returns that name, or nothing (logged) if the files cannot be moved.
-std::optional<std::string> moveAside(const std::string& path) {
-    const std::string stamp = path + ".corrupt-" + std::to_string(std::time(nullptr));
-    const auto taken = [](const std::string& name) {
-        std::error_code ec;
-        for (const char* suffix : kFileSuffixes)
-            if (fs::exists(name + suffix, ec)) return true;
-        return false;
-    };
-    std::string aside = stamp;
-    for (int n = 1; taken(aside); ++n) aside = stamp + "." + std::to_string(n);
-    for (const char* suffix : kFileSuffixes) {
-        std::error_code ec;
-        if (!fs::exists(path + suffix, ec)) continue;
-        if (const int error = moveNoReplace(path + suffix, aside + suffix)) {
-            log("store: cannot move damaged %s%s aside: %s", path.c_str(), suffix, std::strerror(error));
-            return std::nullopt;
+// Reads every row it can into `rows`, stopping at the first that will not read. Returns SQLITE_DONE
+// when all read.
+int readRows(sqlite3* db, std::map<std::string, std::variant<std::int64_t, bool, std::string>>& rows,
+             int& unknown) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* row = statement.get();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        std::string key = columnString(row, 0);
+        const int type = sqlite3_column_int(row, 1);
+        // A number whose value is not a whole number (edited by hand, or by another program) is kept
+        // as its text, so the game sees it is not what it wrote.
+        if ((type == kStoredInt || type == kStoredBool) && sqlite3_column_type(row, 2) != SQLITE_INTEGER) {
+            rows[std::move(key)] = columnString(row, 2);
+            continue;
+        }
+        switch (type) {
+            case kStoredInt:
+                rows[std::move(key)] = static_cast<std::int64_t>(sqlite3_column_int64(row, 2));
+                break;
+            case kStoredBool:
+                rows[std::move(key)] = sqlite3_column_int64(row, 2) != 0;
+                break;
+            case kStoredString:
+                rows[std::move(key)] = columnString(row, 2);
+                break;
+            default:
+                ++unknown;
         }
     }
-    return aside;
+    return rc;
+}
+
+// Sets the journal a store writes with.
+int useTheLog(sqlite3* db, const std::string& path) {
+    std::string mode;
+    int rc = run(db, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return rc;
+    if (mode != "wal")
+        log("store: %s keeps journal mode %s (no write-ahead log here)", path.c_str(), mode.c_str());
+    // FULL syncs the log at every commit, so a flushed write survives power loss, not only a crash.
+    return run(db, "PRAGMA synchronous=FULL");
+}
+
+// Bytes 18 and 19 of the header name the file format versions a writer and a reader must know.
+bool asksForNewerSqlite(const std::string& path) {
+    const std::optional<std::string> header = store_files::readHead(path, 20);
+    const auto version = [&](int at) { return static_cast<unsigned char>((*header)[at]); };
+    return header && header->size() == 20 && (version(18) > 2 || version(19) > 2);
+}
+
+// A companion that is no file (a directory, a FIFO, one this process cannot read) holds nothing
+// SQLite could use, and SQLite would stop at it or wait on it for ever. Returns what is wrong, or "".
+std::string companionProblem(const std::string& path) {
+    for (const char* suffix : store_files::kCompanions)
+        if (const std::string why = store_files::notAFile(path + suffix); !why.empty())
+            return path + suffix + " " + why;
+    return {};
 }
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
+// Rows carried from a file set aside into the fresh store that replaces it.
+struct KeyValueStore::Carried {
+    std::optional<std::string> aside;  // where the file went; nothing if it could not be moved
+    Outcome fresh;
+    std::size_t kept = 0, left = 0;  // rows carried, and rows the check left out
+    bool committed = false;
+
+    std::string summary() const {
+        std::string text = std::to_string(kept) + " entries";
+        if (left > 0) text += " (" + std::to_string(left) + " more left out, not what the game takes)";
+        return committed ? text : text + " (not yet committed)";
+    }
+};
+
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, const RowCheck& keep) {
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
         log("store: cannot create the folder of %s: %s", path.c_str(), ec.message().c_str());
         return nullptr;
     }
+    // What stands in the way of the database is not a damaged database: it is reported and left.
+    if (const std::string why = store_files::notAFile(path); !why.empty()) {
+        log("store: cannot open %s: it %s", path.c_str(), why.c_str());
+        return nullptr;
+    }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->path_ = path;
+    store->lock_ = std::make_unique<FolderLock>(path + "-lock");
+    if (store->lock_->take() == FolderLock::State::kHeldElsewhere) return openInUse(std::move(store));
+    if (const std::optional<std::string> set = store_files::finishMoveAside(path))
+        log("store: %s: what an interrupted move aside left of it went after it to %s", path.c_str(),
+            set->c_str());
+    if (const std::string why = companionProblem(path); !why.empty())
+        return openReadOnly(std::move(store), why, false);
+
     // A clean close folds the log into the file and removes it: one left over is an interrupted run.
-    const std::uintmax_t walBytes = sizeOf(path + "-wal");
-    bool walDamaged = walIsDamaged(path + "-wal");
-    const std::uintmax_t journalBytes = sizeOf(path + "-journal");
-    Outcome outcome = store->attach();
+    const std::uintmax_t walBytes = store_files::sizeOf(path + "-wal").value_or(0);
+    bool walDamaged = store_files::walIsDamaged(path + "-wal");
+    const std::uintmax_t journalBytes = store_files::sizeOf(path + "-journal").value_or(0);
+    const std::optional<std::uintmax_t> bytes = store_files::sizeOf(path);
+    // A first start cut short leaves an empty file with its journal or log beside it, which SQLite
+    // completes; an empty file alone is a save that lost its bytes.
+    const bool emptied =
+        bytes == 0u && !store_files::sizeOf(path + "-journal") && !store_files::sizeOf(path + "-wal");
+    Outcome outcome = emptied ? Outcome{Outcome::kDamaged, "the file is empty"} : store->attach();
     if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
         outcome = {Outcome::kUnavailable, "the file is read-only", SQLITE_READONLY};
-    if (outcome.cannotWrite() && sizeOf(path) > 0) {
-        const std::string whyNotWritable = outcome.why;
+    // Whatever keeps the file from taking writes now (a read-only folder, a full disk, an I/O error),
+    // the save it holds is shown.
+    if (outcome.health == Outcome::kUnavailable && bytes > 0u) {
+        const Outcome unwritable = outcome;
         store->close();
-        outcome = store->attachReadOnly();
-        if (outcome.health == Outcome::kHealthy && writableBeside(path))
-            return carryIntoFreshStore(std::move(store));
+        outcome = store->attachReadOnly(true);
+        if (outcome.health == Outcome::kHealthy && unwritable.code == SQLITE_READONLY &&
+            asksForNewerSqlite(path) && store_files::writableBeside(path))
+            return carryIntoFreshStore(std::move(store), keep);
         if (outcome.health == Outcome::kHealthy) {
-            log("store: %s cannot be written here (%s); the saved progress loads, new progress cannot be "
-                "kept",
-                path.c_str(), whyNotWritable.c_str());
-            if (walBytes > kWalHeaderBytes)
+            if (store->logUnread_ && walBytes > kWalHeaderBytes)
                 log("store: %s-wal cannot be read without writing; its latest writes are not loaded",
                     path.c_str());
-            return store;
+            return openReadOnly(std::move(store), path + " cannot be written (" + unwritable.why + ")", true);
         }
     }
     if (outcome.health == Outcome::kDamaged) {
-        store->close();
-        const std::optional<std::string> aside = moveAside(path);
-        if (!aside) return nullptr;
+        outcome = store->startAfresh(outcome.why, bytes > 0u, keep);
         walDamaged = false;  // the log went aside with its file
-        log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path.c_str(),
-            outcome.why.c_str(), aside->c_str());
-        outcome = store->attach();
+        if (outcome.health != Outcome::kHealthy && store->readOnly_) return store;
     }
     if (outcome.health != Outcome::kHealthy) {
         log("store: cannot open %s: %s", path.c_str(), outcome.why.c_str());
         return nullptr;
     }
-    if (journalBytes > 0 && sizeOf(path + "-journal") == 0)
+    if (journalBytes > 0 && store_files::sizeOf(path + "-journal").value_or(0) == 0)
         log("store: %s-journal of an interrupted write was discarded; the save is as last committed",
             path.c_str());
     if (walDamaged)
@@ -260,34 +248,135 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     return store;
 }
 
-// The folder and the file take writes, yet SQLite will not write the file: its header asks for a
-// newer SQLite. What it holds is carried into a fresh store and the file is set aside, so the
-// progress loads and new progress is kept.
-std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_ptr<KeyValueStore> store) {
-    const std::string& path = store->path_;
-    std::map<std::string, Value> saved = std::move(store->values_);
-    store->close();
-    const std::optional<std::string> aside = moveAside(path);
-    if (!aside) return nullptr;
-    if (const Outcome fresh = store->attach(); fresh.health != Outcome::kHealthy) {
-        log("store: cannot open %s: %s", path.c_str(), fresh.why.c_str());
-        return nullptr;
+// Another program owns the save: this one shows what is committed and writes nothing.
+std::unique_ptr<KeyValueStore> KeyValueStore::openInUse(std::unique_ptr<KeyValueStore> store) {
+    store->inUse_ = true;
+    const Outcome read = store->attachReadOnly(companionProblem(store->path_).empty());
+    const std::string folder = fs::path(store->path_).parent_path().string();
+    if (read.health == Outcome::kHealthy) {
+        log("store: the save in %s is in use by another program; this one shows it and keeps nothing",
+            folder.c_str());
+    } else {
+        store->values_.clear();
+        log("store: the save in %s is in use by another program, and cannot be read (%s); this one keeps "
+            "nothing",
+            folder.c_str(), read.why.c_str());
     }
-    store->values_ = saved;
-    store->pending_ = std::move(saved);
-    const bool kept = store->commit();
-    log("store: %s can only be written by a newer SQLite; moved aside to %s, its %zu entries carried into a "
-        "fresh store%s",
-        path.c_str(), aside->c_str(), store->values_.size(), kept ? "" : " (not yet committed)");
     return store;
 }
 
-KeyValueStore::Outcome KeyValueStore::attachReadOnly() {
+// The save loads and each commit tries to take writes again.
+std::unique_ptr<KeyValueStore> KeyValueStore::openReadOnly(std::unique_ptr<KeyValueStore> store,
+                                                           const std::string& why, bool readAlready) {
+    if (!readAlready) {
+        if (const Outcome read = store->attachReadOnly(false); read.health != Outcome::kHealthy) {
+            log("store: cannot open %s (%s): %s", store->path_.c_str(), why.c_str(), read.why.c_str());
+            return nullptr;
+        }
+    }
+    log("store: %s; the saved progress loads, new progress cannot be kept until it can be written",
+        why.c_str());
+    return store;
+}
+
+KeyValueStore::Rows KeyValueStore::rowsThatStillRead() {
+    Rows rows;
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        close();
+        const std::string uri = uriOf(path_, query);
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            continue;
+        Rows read;
+        int unknown = 0;
+        const int rc = readRows(db_, read, unknown);
+        if (read.size() > rows.size()) rows = std::move(read);
+        if (rc == SQLITE_DONE) break;
+    }
+    close();
+    return rows;
+}
+
+KeyValueStore::Carried KeyValueStore::moveIntoFreshStore(Rows rows, const RowCheck& keep) {
+    Carried carried;
+    for (auto it = rows.begin(); it != rows.end();) {
+        const Value& value = it->second;
+        Type type = Type::kString;
+        std::int64_t number = 0;
+        if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
+            type = Type::kInt;
+            number = *i;
+        } else if (const bool* b = std::get_if<bool>(&value)) {
+            type = Type::kBool;
+            number = *b ? 1 : 0;
+        }
+        if (!keep || keep(it->first, type, number)) {
+            ++it;
+        } else {
+            it = rows.erase(it);
+            ++carried.left;
+        }
+    }
+    carried.kept = rows.size();
+    close();
+    carried.aside = store_files::moveAside(path_);
+    if (!carried.aside) {
+        // The damaged file stays where it is: what still read of it is shown, and nothing is written.
+        values_ = std::move(rows);
+        readOnly_ = true;
+        carried.fresh = {Outcome::kUnavailable, "the damaged file cannot be moved aside"};
+        return carried;
+    }
+    carried.fresh = attach();
+    if (carried.fresh.health != Outcome::kHealthy) return carried;
+    values_ = rows;
+    pending_ = std::move(rows);
+    carried.committed = commit();
+    return carried;
+}
+
+// The file is damaged: it goes aside with its companions and a fresh store starts with the rows that
+// still read and pass the game's check.
+KeyValueStore::Outcome KeyValueStore::startAfresh(const std::string& damage, bool readable,
+                                                  const RowCheck& keep) {
+    Rows rows = readable ? rowsThatStillRead() : Rows{};
+    const Carried carried = moveIntoFreshStore(std::move(rows), keep);
+    if (!carried.aside || carried.fresh.health != Outcome::kHealthy) return carried.fresh;
+    if (carried.kept == 0 && carried.left == 0) {
+        log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path_.c_str(),
+            damage.c_str(), carried.aside->c_str());
+    } else {
+        log("store: %s is damaged (%s), moved aside to %s; a fresh store keeps the %s that still read",
+            path_.c_str(), damage.c_str(), carried.aside->c_str(), carried.summary().c_str());
+    }
+    return carried.fresh;
+}
+
+// The folder and the file take writes, yet SQLite will not write the file: its header asks for a
+// newer SQLite. What it holds is carried into a fresh store and the file is set aside, so the
+// progress loads and new progress is kept.
+std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_ptr<KeyValueStore> store,
+                                                                  const RowCheck& keep) {
+    const std::string& path = store->path_;
+    const Carried carried = store->moveIntoFreshStore(std::move(store->values_), keep);
+    if (!carried.aside) return nullptr;
+    if (carried.fresh.health != Outcome::kHealthy) {
+        log("store: cannot open %s: %s", path.c_str(), carried.fresh.why.c_str());
+        return nullptr;
+    }
+    log("store: %s can only be written by a newer SQLite; moved aside to %s, its %s carried into a fresh "
+        "store",
+        path.c_str(), carried.aside->c_str(), carried.summary().c_str());
+    return store;
+}
+
+KeyValueStore::Outcome KeyValueStore::attachReadOnly(bool throughTheLog) {
     values_.clear();
     readOnly_ = true;
     // Without write access SQLite cannot make the shared index a log needs; "immutable" reads the
-    // file alone, which is all a read-only folder can hold safely.
+    // file alone, which is all a read-only folder can hold safely, and never opens a companion.
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        logUnread_ = query[std::strlen("mode=ro")] != '\0';
+        if (!throughTheLog && !logUnread_) continue;
         close();
         const std::string uri = uriOf(path_, query);
         int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -325,7 +414,7 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     std::string objects;
     if ((rc = run(db_, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK)
         return Outcome::fromSqlite(db_, rc, "schema");
-    // An empty file is what a crash right after creating the store leaves; anything else must
+    // An empty database is what a crash right after creating the store leaves; anything else must
     // already hold our table, checked before the journal mode below rewrites the file header.
     const bool fresh = objects == "0";
     if (!fresh) {
@@ -333,13 +422,7 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    std::string mode;
-    if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
-        return Outcome::fromSqlite(db_, rc, "journal");
-    if (mode != "wal")
-        log("store: %s keeps journal mode %s (no write-ahead log here)", path_.c_str(), mode.c_str());
-    // FULL syncs the log at every commit, so a flushed write survives power loss, not only a crash.
-    if ((rc = run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "sync");
+    if ((rc = useTheLog(db_, path_)) != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "journal");
     if (fresh) {
         if ((rc = run(db_, kCreateTable)) != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "create");
         return load();
@@ -347,44 +430,46 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     return {};
 }
 
+// A store opened read-only because it could not be written tries again before each commit: the disk
+// may have room again, the folder may take writes. It takes a healthy file only, and keeps what the
+// run holds.
+bool KeyValueStore::takeWritesAgain() {
+    if (inUse_ || lock_->take() != FolderLock::State::kOwned || !companionProblem(path_).empty())
+        return false;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::string verdict;
+    const bool taken = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                       sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK &&
+                       sqlite3_db_readonly(db, "main") == 0 && run(db, kHealthCheck, &verdict) == SQLITE_OK &&
+                       verdict == "ok" && useTheLog(db, path_) == SQLITE_OK &&
+                       sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) == SQLITE_OK;
+    if (!taken) {
+        sqlite3_finalize(upsert);
+        sqlite3_close(db);
+        return false;
+    }
+    close();
+    db_ = db;
+    upsert_ = upsert;
+    readOnly_ = false;
+    logUnread_ = false;
+    log("store: %s takes writes again; the %zu writes held back go in now", path_.c_str(), pending_.size());
+    return true;
+}
+
 KeyValueStore::Outcome KeyValueStore::load() {
     int rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
-    sqlite3_stmt* raw = nullptr;
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &raw, nullptr);
-    const Statement rows(raw);
+    if (rc == SQLITE_OK) {
+        int unknown = 0;
+        rc = readRows(db_, values_, unknown);
+        // A newer game may store types this one does not know; they are left in the file untouched.
+        if (unknown > 0) log("store: %s: ignored %d entries of an unknown type", path_.c_str(), unknown);
+        if (rc == SQLITE_DONE) return {};
+    }
     if ((rc & 0xff) == SQLITE_ERROR)
         return {Outcome::kDamaged, std::string("layout: ") + sqlite3_errmsg(db_)};
-    if (rc != SQLITE_OK) return Outcome::fromSqlite(db_, rc, "layout");
-
-    int unknown = 0;
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        std::string key = columnString(rows.get(), 0);
-        const int type = sqlite3_column_int(rows.get(), 1);
-        // A number whose value is not a whole number (edited by hand, or by another program) is kept
-        // as its text, so the game sees it is not what it wrote.
-        if ((type == kStoredInt || type == kStoredBool) &&
-            sqlite3_column_type(rows.get(), 2) != SQLITE_INTEGER) {
-            values_[std::move(key)] = columnString(rows.get(), 2);
-            continue;
-        }
-        switch (type) {
-            case kStoredInt:
-                values_[std::move(key)] = static_cast<std::int64_t>(sqlite3_column_int64(rows.get(), 2));
-                break;
-            case kStoredBool:
-                values_[std::move(key)] = sqlite3_column_int64(rows.get(), 2) != 0;
-                break;
-            case kStoredString:
-                values_[std::move(key)] = columnString(rows.get(), 2);
-                break;
-            default:
-                ++unknown;
-        }
-    }
-    if (rc != SQLITE_DONE) return Outcome::fromSqlite(db_, rc, "load");
-    // A newer game may store types this one does not know; they are left in the file untouched.
-    if (unknown > 0) log("store: %s: ignored %d entries of an unknown type", path_.c_str(), unknown);
-    return {};
+    return Outcome::fromSqlite(db_, rc, "load");
 }
 
 void KeyValueStore::close() {
@@ -405,6 +490,12 @@ KeyValueStore::~KeyValueStore() {
         log("store: %s closed with %zu unflushed writes; they are dropped", path_.c_str(), pending_.size());
     }
     close();
+}
+
+KeyValueStore::Keeping KeyValueStore::keeping() const {
+    if (inUse_) return Keeping::kInUse;
+    if (readOnly_) return Keeping::kReadOnly;
+    return commitFailed_ ? Keeping::kCommitFailing : Keeping::kKept;
 }
 
 int KeyValueStore::getInt(const std::string& key) const {
@@ -489,7 +580,11 @@ KeyValueStore::Batch::~Batch() {
 
 bool KeyValueStore::commit() {
     if (pending_.empty()) return true;
-    if (readOnly_) return false;  // said once, when the store was opened
+    // Said once, when the store was opened.
+    if (readOnly_ && !takeWritesAgain()) {
+        commitFailed_ = true;
+        return false;
+    }
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         const std::string& key = it->first;

@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/store/FolderLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -20,13 +22,20 @@ class KeyValueStore {
   public:
     enum class Type { kInt, kBool, kString };
 
-    // Opens (or creates) the database at path. A file that is not a healthy database is moved aside
-    // as "<path>.corrupt-<time>" (never overwritten), logged, and a fresh store is started. A healthy
-    // file that cannot be written (a read-only folder) is opened read-only, logged: what it holds
-    // loads, and no flush succeeds. A healthy file only a newer SQLite writes, in a folder that takes
-    // writes, is moved aside the same way and what it holds carried into the fresh store, logged.
-    // Returns nullptr only if no store can be made at all.
-    static std::unique_ptr<KeyValueStore> open(const std::string& path);
+    // Whether a row of a damaged store may go into the fresh one: the game's own ranges (a string's
+    // number is 0). Rows of keys it does not know are for it to keep or drop too.
+    using RowCheck = std::function<bool(const std::string& key, Type type, std::int64_t number)>;
+
+    // Opens (or creates) the database at path, owned by this program alone: while another program
+    // holds it, this one loads what is saved, logged, and keeps nothing (kInUse). A file that is not
+    // a healthy database is moved aside as "<path>.corrupt-<time>" with its companions (never
+    // overwritten), logged, and a fresh store is started with the rows that still read and pass
+    // `keep`. A healthy file that cannot be written now (a read-only folder, a full disk, an I/O
+    // error, a companion that is no file) is opened read-only, logged: what it holds loads, and each
+    // commit tries to take writes again. A healthy file only a newer SQLite writes, in a folder that
+    // takes writes, is carried into a fresh store the same way. Returns nullptr only if there is
+    // nothing to read and no store can be made.
+    static std::unique_ptr<KeyValueStore> open(const std::string& path, const RowCheck& keep = {});
     ~KeyValueStore();
 
     // Numbers keep all 64 bits they were stored with; getInt reads one that does not fit an int as 0,
@@ -63,6 +72,15 @@ class KeyValueStore {
         KeyValueStore* store_;
     };
 
+    // Whether what the game stages is being kept.
+    enum class Keeping {
+        kKept,           // the last commit went in (or none was needed yet)
+        kReadOnly,       // the file cannot be written now; each commit tries again
+        kCommitFailing,  // the last commit failed (a full disk, a lock); its writes stay staged
+        kInUse,          // another program owns the save: nothing is written in this run
+    };
+    Keeping keeping() const;
+
     bool readOnly() const { return readOnly_; }
     const std::string& path() const { return path_; }
 
@@ -75,11 +93,21 @@ class KeyValueStore {
     KeyValueStore() = default;
     KeyValueStore(const KeyValueStore&) = delete;  // owns the connection
     KeyValueStore& operator=(const KeyValueStore&) = delete;
+    using Rows = std::map<std::string, Value>;
     Outcome attach();
-    Outcome attachReadOnly();
-    static std::unique_ptr<KeyValueStore> carryIntoFreshStore(std::unique_ptr<KeyValueStore> store);
+    Outcome attachReadOnly(bool throughTheLog);
+    static std::unique_ptr<KeyValueStore> openInUse(std::unique_ptr<KeyValueStore> store);
+    static std::unique_ptr<KeyValueStore> openReadOnly(std::unique_ptr<KeyValueStore> store,
+                                                       const std::string& why, bool readAlready);
+    Outcome startAfresh(const std::string& damage, bool readable, const RowCheck& keep);
+    static std::unique_ptr<KeyValueStore> carryIntoFreshStore(std::unique_ptr<KeyValueStore> store,
+                                                              const RowCheck& keep);
+    struct Carried;
+    Carried moveIntoFreshStore(Rows rows, const RowCheck& keep);
+    Rows rowsThatStillRead();
     Outcome load();
     void close();
+    bool takeWritesAgain();
     void stage(const std::string& key, Value value);
     bool commit();
 
@@ -91,6 +119,9 @@ class KeyValueStore {
     int batchDepth_ = 0;
     bool readOnly_ = false;
     bool commitFailed_ = false;  // the last commit tried failed, so what is staged was meant to be kept
+    bool inUse_ = false;         // another program owns the save
+    bool logUnread_ = false;     // read-only without its write-ahead log
+    std::unique_ptr<FolderLock> lock_;
     std::function<void()> commitHook_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppDelegate.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
 
 namespace game_runtime {
@@ -61,7 +62,7 @@ bool setSaveDirectory(const std::string& directory) {
         return false;
     }
     std::string path = directory + "/wyrmwing.db";
-    bool ok = director().openStore(path);
+    bool ok = director().openStore(path, saved::keepsRow);
     if (!ok) kite::log("no save store at %s", path.c_str());
     return ok;
 }

@@ -2,6 +2,7 @@
 // fields, their keys and the values a load accepts come from SAVED_FIELDS.
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -21,6 +22,23 @@ std::string keyOf(const char* format, int index) {
 
 std::string keyOf(const SavedField& field, int index) {
     return field.count > 1 ? keyOf(field.key, index) : field.key;
+}
+
+bool takes(const SavedField& field, kite::KeyValueStore::Type type, std::int64_t value) {
+    if (type == kite::KeyValueStore::Type::kString) return false;
+    if (field.type == Type::kBool) return value == 0 || value == 1;
+    return value >= field.range.low && value <= field.range.high;
+}
+
+bool keepsRow(const std::string& key, kite::KeyValueStore::Type type, std::int64_t value) {
+    static const std::map<std::string, const SavedField*> fieldOfKey = [] {
+        std::map<std::string, const SavedField*> keys;
+        for (const SavedField& field : SAVED_FIELDS)
+            for (int i = 0; i < field.count; ++i) keys.emplace(keyOf(field, i), &field);
+        return keys;
+    }();
+    const auto it = fieldOfKey.find(key);
+    return it == fieldOfKey.end() || takes(*it->second, type, value);
 }
 
 }  // namespace saved
@@ -52,21 +70,17 @@ void read(const kite::KeyValueStore& s, const saved::SavedField& field, int inde
     const saved::Ref ref = field.at(app, index);
     const std::string key = saved::keyOf(field, index);
     const auto type = s.typeOf(key);
-    if (type == kite::KeyValueStore::Type::kString) {
-        kite::log("save: %s holds the text \"%s\", not a %s; keeping %d", key.c_str(),
-                  s.getString(key).c_str(), ref.flag ? "flag" : "number", ref.flag ? *ref.flag : *ref.number);
-        return;
-    }
     const std::int64_t value = s.getInt64(key);  // a missing key reads as 0
-    if (ref.flag) {
-        if (value == 0 || value == 1)
+    if (saved::takes(field, type.value_or(kite::KeyValueStore::Type::kInt), value)) {
+        if (ref.flag)
             *ref.flag = value == 1;
         else
-            kite::log("save: %s = %" PRId64 " is not a flag; keeping %d", key.c_str(), value, *ref.flag);
-        return;
-    }
-    if (value >= field.range.low && value <= field.range.high) {
-        *ref.number = static_cast<int>(value);
+            *ref.number = static_cast<int>(value);
+    } else if (type == kite::KeyValueStore::Type::kString) {
+        kite::log("save: %s holds the text \"%s\", not a %s; keeping %d", key.c_str(),
+                  s.getString(key).c_str(), ref.flag ? "flag" : "number", ref.flag ? *ref.flag : *ref.number);
+    } else if (ref.flag) {
+        kite::log("save: %s = %" PRId64 " is not a flag; keeping %d", key.c_str(), value, *ref.flag);
     } else if (!type) {
         kite::log("save: %s is missing; keeping %d", key.c_str(), *ref.number);
     } else {

@@ -5,10 +5,12 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/store/KeyValueStore.h"
 #include "game/state/QM_App.h"
 
 namespace saved {
@@ -286,6 +288,12 @@ constexpr const SavedField* byCode(int code) {
 // The key of entry index; key names are formatted into a 64-byte buffer.
 std::string keyOf(const SavedField& field, int index = 0);
 std::string keyOf(const char* format, int index);
+
+// Whether a stored value is one the field takes: a flag 0 or 1, a number in its range, never a text.
+bool takes(const SavedField& field, kite::KeyValueStore::Type type, std::int64_t value);
+// Whether a row of a damaged store goes into the fresh one: a value its field takes, or any value
+// under a key that is no saved field's (other parts of the game keep their own keys).
+bool keepsRow(const std::string& key, kite::KeyValueStore::Type type, std::int64_t value);
 
 namespace checks {
 constexpr bool tableInFieldOrder() {

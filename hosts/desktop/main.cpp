@@ -18,6 +18,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/JavaSide.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/app/GameRuntime.h"
 #include "hosts/desktop/Autoplay.h"
 #include "hosts/desktop/BattleEntry.h"
@@ -118,6 +119,13 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     director.files().setRoot(contentRoot);
     director.files().setSearchPaths({"hd"});
 
+    if (!game_runtime::setSaveDirectory(saveDir))
+        kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
+    // Two programs on one save would each overwrite what the other keeps.
+    if (const kite::KeyValueStore* store = director.store();
+        store && store->keeping() == kite::KeyValueStore::Keeping::kInUse)
+        return fail(2, "the save in " + saveDir + " is in use by another program");
+
     std::string why;
     std::unique_ptr<Screen> screen = Screen::open(o.renderer, o.headless, kWidth, kHeight, why);
     if (!screen) return fail(o.headless ? 1 : 2, why);
@@ -126,8 +134,6 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
 
     kite::SdlAudio audio(director.files());
     director.setAudio(&audio);
-    if (!game_runtime::setSaveDirectory(saveDir))
-        kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
 
     VirtualClock clock;
     HostLoop loop({.window = !o.headless, .frameLimit = o.monkey ? o.monkey : o.frames, .speed = o.speed},

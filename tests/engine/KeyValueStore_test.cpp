@@ -25,95 +25,13 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "tests/engine/StoreFixture.h"
 
 namespace kite {
 namespace {
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string randomBytes(size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(rng());
-    return bytes;
-}
-
-// A second connection, for what the game never does to its own file.
-class RawDb {
-  public:
-    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~RawDb() { sqlite3_close(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    // Returns the error message, empty on success.
-    std::string exec(const std::string& sql) {
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-        std::string message = rc == SQLITE_OK ? "" : error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        return message;
-    }
-
-    int count(const std::string& sql) {
-        int result = -1;
-        const auto first = [](void* out, int, char** values, char**) {
-            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
-            return 0;
-        };
-        if (sqlite3_exec(db_, sql.c_str(), first, &result, nullptr) != SQLITE_OK || result < 0)
-            ADD_FAILURE() << "cannot run " << sql << ": " << sqlite3_errmsg(db_);
-        return result;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
-// Each test works in its own folder and captures every log line.
-template <class Base>
-class StoreEnv : public Base {
-  protected:
-    void SetUp() override {
-        previousSink_ = setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
-        char pattern[] = "/tmp/kite-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        setLogSink(std::move(previousSink_));
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-
-    std::string path() const { return (dir_ / "store.db").string(); }
-
-    // Names of the moved-aside databases (not their companions), sorted.
-    std::vector<std::string> asideFiles() const {
-        static const std::regex name(R"(store\.db\.corrupt-[0-9]+(\.[0-9]+)?)");
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            const std::string file = entry.path().filename().string();
-            if (std::regex_match(file, name)) names.push_back(file);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-    std::vector<std::string> logs_;
-
-  private:
-    LogSink previousSink_;
-};
+using namespace store_test;
 
 using KeyValueStoreTest = StoreEnv<::testing::Test>;
 
@@ -297,22 +215,6 @@ TEST_F(KeyValueStoreTest, CreatesMissingFolders) {
     EXPECT_EQ(store->getInt("slot"), 1);
 }
 
-// A crash between creating the file and the first write leaves it empty; that is not damage.
-TEST_F(KeyValueStoreTest, AnEmptyFileIsAFreshStore) {
-    writeFile(path(), "");
-    {
-        auto store = KeyValueStore::open(path());
-        ASSERT_TRUE(store);
-        store->setInt("score", 9);
-        ASSERT_TRUE(store->flush());
-    }
-    auto store = KeyValueStore::open(path());
-    ASSERT_TRUE(store);
-    EXPECT_EQ(store->getInt("score"), 9);
-    EXPECT_TRUE(asideFiles().empty());
-    EXPECT_TRUE(logs_.empty());
-}
-
 // What stands in the way is not a damaged database: it is reported and left as it is.
 TEST_F(KeyValueStoreTest, NoStoreWhereNoDatabaseCanBeMade) {
     writeFile(dir_ / "file", "not a folder");
@@ -430,6 +332,7 @@ void createTables(const std::string& path, const std::string& sql) {
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> apply;
+    int kept = 0;  // entries of writeRealStore that still read and go into the fresh store
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -469,7 +372,13 @@ TEST_P(KeyValueStoreDamaged, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
     EXPECT_NE(logs_[0].find("moved aside to " + (dir_ / aside[0]).string()), std::string::npos) << logs_[0];
     EXPECT_EQ(logs_[0].find('\n'), std::string::npos) << logs_[0];
 
-    EXPECT_FALSE(store->has("entry-0"));
+    int kept = 0;
+    for (int i = 0; i < 300; ++i)
+        kept += store->getString("entry-" + std::to_string(i)) == std::string(40, 'a' + i % 26);
+    EXPECT_EQ(kept, GetParam().kept);
+    EXPECT_NE(logs_[0].find(kept > 0 ? "a fresh store keeps the" : "starting a fresh store"),
+              std::string::npos)
+        << logs_[0];
     store->setString("fresh", "start");
     ASSERT_TRUE(store->flush());
     store.reset();
@@ -482,7 +391,8 @@ TEST_P(KeyValueStoreDamaged, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     , KeyValueStoreDamaged,
-    ::testing::Values(Damage{"TruncatedToHalf",
+    ::testing::Values(Damage{"EmptyFile", [](const std::string& path) { writeFile(path, ""); }},
+                      Damage{"TruncatedToHalf",
                              [](const std::string& path) {
                                  writeRealStore(path);
                                  fs::resize_file(path, fs::file_size(path) / 2);
@@ -499,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  bytes.replace(4096, 4096, randomBytes(4096, 7));
                                  writeFile(path, bytes);
                              }},
-                      // The cell pointers of the third page zeroed: the check finds several faults.
+                      // The cell pointers of the third page (an index page) zeroed: the check
+                      // finds several faults, and every row still reads.
                       Damage{"CellPointersZeroed",
                              [](const std::string& path) {
                                  writeRealStore(path);
@@ -508,7 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  const bool interior = bytes[page] == 2 || bytes[page] == 5;
                                  bytes.replace(page + (interior ? 12 : 8), 40, std::string(40, '\0'));
                                  writeFile(path, bytes);
-                             }},
+                             },
+                             300},
                       Damage{"RandomBytes",
                              [](const std::string& path) { writeFile(path, randomBytes(3 * 4096, 1)); }},
                       Damage{"RandomBytesWithCompanions",
@@ -532,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  createTables(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)");
                              }},
                       // One row's key changed where its index entry still has the old one: a
-                      // write to either key would be lost.
+                      // write to either key would be lost. The other rows still read.
                       Damage{"RowDisagreesWithItsIndex",
                              [](const std::string& path) {
                                  writeRealStore(path);
@@ -542,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  ASSERT_NE(row, std::string::npos);
                                  bytes[row + 6] = 'Z';
                                  writeFile(path, bytes);
-                             }},
+                             },
+                             299},
                       // A header asking for a newer SQLite to write it (byte 18, the write
                       // version) on a database without tables: it opens read-only, is found to
                       // hold no store and set aside, and the fresh store must take writes.

@@ -23,16 +23,9 @@ work=${2:?usage: commit_faults.sh PROGRAM WORK [SQLITE3] [STRACE]}
 sqlite=${3:-sqlite3}
 strace=${4:-strace}
 program=$(realpath "$program") || exit 2
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# Every run plays on one calendar day: a new day between runs would bring up the daily reward.
-today=2026-06-01
-
+RUNNER="commit faults"
+source "$(dirname "${BASH_SOURCE[0]}")/runner_start.sh"
 rm -rf "$work" && mkdir -p "$work" || exit 2
-failures=0
-complain() {
-  echo "commit faults: $*" >&2
-  failures=$((failures + 1))
-}
 
 # Coordinates are design points of the placeholder pack's layout: the main menu's start button
 # (534 56), the daily reward's collect (539 175), the character screen's upgrade (537 343), bomb
@@ -125,6 +118,8 @@ kill_at() {
   play "$kill_dir" "$save" "$flags" "$script" -o /dev/null -e trace="$call" \
     -e inject="$call":signal=SIGKILL:when="$n"
   status=$?
+  # SQLite's shell below rolls back a journal the kill left; the restart gets the files as they were.
+  cp -a "$kill_dir/save" "$kill_dir/as-killed"
   : >"$kill_dir/complaints"
   snapshot "$kill_dir" >"$kill_dir/store.txt"
   project "$kill_dir/store.txt" "$keys" >"$kill_dir/store.keys"
@@ -140,7 +135,7 @@ kill_at() {
     echo "killed at $call $n: the store is not healthy: $verdict" >>"$kill_dir/complaints"
   fi
   # The restart: the game opens the save as it is, without finding it damaged.
-  (cd "$kill_dir" && "$program" --headless --today "$today" --frames 30 --save-dir save --log restart.log >restart.out 2>&1)
+  (cd "$kill_dir" && "$program" --headless --today "$today" --frames 30 --save-dir as-killed --log restart.log >restart.out 2>&1)
   status=$?
   if [ $status -ne 0 ] || grep -q "damaged" "$kill_dir/restart.log"; then
     cell=FAULT

@@ -9,17 +9,11 @@ set -uo pipefail
 program=$(realpath "${1:?usage: content_faults.sh PROGRAM PACK WORK}") || exit 2
 pack=${2:?usage: content_faults.sh PROGRAM PACK WORK}
 work=${3:?usage: content_faults.sh PROGRAM PACK WORK}
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-complain() {
-  echo "content faults: $*" >&2
-  failures=$((failures + 1))
-}
+RUNNER="content faults"
+source "$(dirname "${BASH_SOURCE[0]}")/runner_start.sh"
 
 rm -rf "$work" && mkdir -p "$work/pack" && cp -a "$pack/hd" "$work/pack/" || exit 2
 hd="$work/pack/hd"
-# Every run plays on one calendar day: a new day between runs would bring up the daily reward.
-today=2026-06-01
 # name as the log gives it | the damage
 damages=(
   "pause_all.plist|rm -f '$hd/pause_all.plist' '$hd/pause_all.png'"

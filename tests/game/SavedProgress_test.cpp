@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "game/state/SavedFields.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -491,6 +493,37 @@ TEST_F(SavedProgressTest, AFreshRecordHasTheDefaults) {
     EXPECT_EQ(a->rightPetLevel, 1);
     EXPECT_TRUE(a->loadPending && a->menuMusicPending && a->doLeft && a->gamePx && a->firstDay);
     EXPECT_EQ(a->lastDay, kite::dayOfYear({2026, 3, 1}));
+}
+
+// What a damaged save hands to its fresh store: values their fields take, and every key that is no
+// saved field's, whatever it holds.
+TEST(SavedRowCheck, KeepsWhatItsFieldTakesAndEveryKeyThatIsNoField) {
+    using Type = kite::KeyValueStore::Type;
+    const struct {
+        const char* key;
+        Type type;
+        std::int64_t value;
+        bool kept;
+    } cases[] = {
+        {"info_total_gold", Type::kInt, 50000, true},
+        {"info_total_gold", Type::kInt, -1, false},
+        {"info_total_gold", Type::kInt, 3900000000, false},
+        {"info_total_gold", Type::kString, 0, false},
+        {"role_hp", Type::kInt, 3, true},
+        {"role_hp", Type::kInt, 9, false},
+        {"gk_open7", Type::kBool, 1, true},
+        {"gk_open7", Type::kInt, 2, false},
+        {"gk_open99", Type::kInt, 1, true},
+        {"cj_open012", Type::kBool, 1, true},
+        {"cj_open012", Type::kInt, 5, false},
+        {"gk_open100", Type::kInt, 5, true},
+        {"isHaveSaveFileXml", Type::kBool, 1, true},
+        {"a_key_of_another_part", Type::kString, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        EXPECT_EQ(saved::keepsRow(c.key, c.type, c.value), c.kept);
+    }
 }
 
 }  // namespace
