@@ -1,4 +1,4 @@
-#include "hosts/desktop/Autoplay.h"
+#include "hosts/desktop/drive/Autoplay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +16,10 @@
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/state/Mission.h"
 #include "game/state/QM_App.h"
-#include "hosts/desktop/BattleEntry.h"
-#include "hosts/desktop/BattleKeys.h"
-#include "hosts/desktop/Cli.h"
-#include "hosts/desktop/FrameStats.h"
+#include "hosts/desktop/drive/BattleEntry.h"
+#include "hosts/desktop/drive/BattleKeys.h"
 
 namespace host {
 namespace {
@@ -161,6 +160,7 @@ void Autoplay::between() {
 
 void Autoplay::beforeFrame(double seconds) {
     keys_.beforeFrame(seconds);
+    frameSeconds_ = static_cast<float>(seconds);
     ++stageFrames_;
     QM_Game* game = runningBattle();
     const QM_App& record = *QM_App::share();
@@ -170,7 +170,7 @@ void Autoplay::beforeFrame(double seconds) {
             if (game && game->isScheduled("updateGame")) {
                 stage_ = Stage::Flying;
                 stageFrames_ = 0;
-                if (stats_) stats_->battleBegins();
+                if (watch_) watch_->battleBegins();
             }
             break;
         case Stage::Flying:
@@ -183,7 +183,7 @@ void Autoplay::beforeFrame(double seconds) {
                 // Decided: a careful player lets go and watches the banner.
                 win_ = record.levelCleared;
                 lift();
-                if (stats_) stats_->battleEnds();
+                if (watch_) watch_->battleEnds();
                 stage_ = Stage::Decided;
                 stageFrames_ = 0;
             } else if (battleFrames_ > settings_.capFrames) {
@@ -243,9 +243,9 @@ void Autoplay::report(bool win, const Figures& f, const char* note) {
                       record.bulletLevel[0] + 1, record.fireCount, record.roleHp);
         text += line;
     }
-    if (stats_) {
-        stats_->battleEnds();
-        text += "; " + stats_->takeFigures();
+    if (watch_) {
+        watch_->battleEnds();
+        text += "; " + watch_->takeFigures();
     }
     print_(text);
 }
@@ -269,14 +269,14 @@ std::string Autoplay::summary() const {
     if (!settings_.campaign) return text;
     const QM_App& record = *QM_App::share();
     int completed = 0;
-    for (int i = 0; i < kLastLevel; ++i) completed += record.levelComplete[i];
+    for (int i = 0; i < kCampaignLevels; ++i) completed += record.levelComplete[i];
     std::string reached;
     int count = 0;
     for (int i = 0; i < QM_App::kAchievements; ++i)
         if (record.achievementOpen[i]) {
             reached += (count++ ? ", " : "") + std::to_string(i);
         }
-    text += "; levels completed " + std::to_string(completed) + " of " + std::to_string(kLastLevel) +
+    text += "; levels completed " + std::to_string(completed) + " of " + std::to_string(kCampaignLevels) +
             "; gold " + std::to_string(record.gold) + "; achievements reached " + std::to_string(count) +
             " of " + std::to_string(QM_App::kAchievements);
     if (count > 0) text += " (" + reached + ")";
@@ -295,7 +295,7 @@ BotField Autoplay::look(QM_Game& game) {
     field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
 
     std::unordered_map<const void*, Vec2> seen;
-    const float seconds = kLookEvery * static_cast<float>(kFrameSeconds);
+    const float seconds = kLookEvery * frameSeconds_;
     auto velocity = [&](const kite::Node* node) {
         const Vec2 now = node->position();
         seen[node] = now;
@@ -366,7 +366,7 @@ void Autoplay::steer(QM_Game& game, Vec2 goal) {
         return;
     }
     const Vec2 way = goal - hero;
-    const float reach = Bot::kSpeed * static_cast<float>(kFrameSeconds);
+    const float reach = Bot::kSpeed * frameSeconds_;
     const float length = way.length();
     const Vec2 next = length <= reach ? goal : hero + way * (reach / length);
     finger_ = anchorFinger_ + (next - anchorHero_);
