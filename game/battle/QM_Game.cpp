@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "game/app/AppDelegate.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
@@ -17,7 +18,7 @@ QM_Game::~QM_Game() {
 
 void QM_Game::onEntryDone() {
     schedule("updateMap", 0.01f, [this](float dt) { updateMap(dt); });
-    schedule("updateGame", 0.03f, [this](float dt) { updateGame(dt); });
+    schedule("updateGame", battle_rules::kUpdateSeconds, [this](float dt) { updateGame(dt); });
     QM_App* app = QM_App::share();
     app->battleRunning = true;
     QM_Screen::onEntryDone();

@@ -12,7 +12,6 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
-#include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
@@ -29,15 +28,10 @@ using kite::Vec2;
 
 // The bot looks at the field every third frame, about as often as the battle updates.
 constexpr int kLookEvery = 3;
-// Her centre stays this far inside the window: 100 from the left, top and bottom, 200 from the right.
-constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
-// Her hit boxes, half widths and heights: her body against enemies, a smaller box against shots,
-// her own box against rockets.
-constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
-// Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
-// she moves only on her own update: it trails her by up to two frames of a fast drag. Across a
-// volley's rows the margin stays small, or the free row between two rockets would look shut.
-constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 12, 150 + 80, 90 + 24};
+// A rocket meets the box she keeps herself, which she moves only on her own update: it trails her
+// by up to two frames of a fast drag, so the rocket's box is given this much more on each side.
+// Across a volley's rows the margin stays small, or the free row between two rockets would look shut.
+constexpr Vec2 kRocketMargin{40, 12};
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
@@ -46,10 +40,15 @@ constexpr int64_t kResultWait = 20 * 60;
 // Finger-down places tried around her when she is under a button.
 constexpr Vec2 kTouchOffsets[] = {{0, 0}, {0, -130}, {0, 130}, {-90, 0}};
 
-// The place her centre must keep out of for a box around `at` not to meet her box of half size.
-Rect keepOut(Rect box, Vec2 at, Vec2 half) {
-    return {box.minX() + at.x - half.x, box.minY() + at.y - half.y, box.size.width + 2 * half.x,
-            box.size.height + 2 * half.y};
+// The place her centre must keep out of for `box` not to meet one of her boxes, as the battle's
+// rules make it around her centre at the origin.
+Rect keepOut(const Rect& box, const Rect& hers) {
+    return {box.minX() - hers.maxX(), box.minY() - hers.maxY(), box.size.width + hers.size.width,
+            box.size.height + hers.size.height};
+}
+
+Rect grown(const Rect& box, Vec2 by) {
+    return {box.minX() - by.x, box.minY() - by.y, box.size.width + 2 * by.x, box.size.height + 2 * by.y};
 }
 
 bool onAButton(const kite::Node& screen, Vec2 at) {
@@ -75,15 +74,14 @@ bool showsResult() {
     return false;
 }
 
-// What her guns take from an enemy on her gun's row each second: the main gun every fourth update,
-// the dragon's special shot whenever it comes round.
+// What her guns take from an enemy on her gun's row each second: the main gun and the dragon's
+// special shot, each as often as its tick comes round (it fires once the tick exceeds its limit).
 float firepower(const QM_App& record) {
-    constexpr float kUpdate = 0.03f;
-    constexpr int kMainShotEvery = 4;
-    float perSecond = battle_rules::mainShotDamage(record.bulletLevel[0]) / (kMainShotEvery * kUpdate);
-    if (record.roleIndex >= 0 && record.roleIndex < static_cast<int>(SPECIAL_SHOTS.size()))
-        perSecond += SPECIAL_SHOTS[record.roleIndex].damage[0] /
-                     ((SPECIAL_SHOT_AFTER[record.roleIndex] + 1) * kUpdate);
+    using namespace battle_rules;
+    float perSecond = mainShotDamage(record.bulletLevel[0]) / ((kMainShotAfter + 1) * kUpdateSeconds);
+    if (record.roleIndex >= 0 && record.roleIndex < QM_App::kDragons)
+        perSecond += specialShotDamage(dragonShotKind(record.roleIndex), kDragonShotLevel) /
+                     ((specialShotAfter(record.roleIndex) + 1) * kUpdateSeconds);
     return perSecond;
 }
 
@@ -288,8 +286,7 @@ BotField Autoplay::look(QM_Game& game) {
     BotField field;
     field.hero = record.roleSprite->position();
     field.windowWidth = game.winSize.width;
-    field.bounds = {kLeftMargin, kVerticalMargin, game.winSize.width - kLeftMargin - kRightMargin,
-                    game.winSize.height - 2 * kVerticalMargin};
+    field.bounds = battle_rules::heroBounds(game.winSize);
     field.firepower = firepower(record);
     field.bombs = record.fireCount;
     field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
@@ -312,8 +309,7 @@ BotField Autoplay::look(QM_Game& game) {
         const Vec2 v = velocity(enemy);
         const Rect& hit = enemy->hitRect;
         const int life = std::max(1, enemy->life);
-        field.dangers.push_back(
-            {keepOut({0, 0, hit.size.width, hit.size.height}, hit.origin, kBodyHalf), v, hit, life});
+        field.dangers.push_back({keepOut(hit, battle_rules::bodyBox({})), v, hit, life});
         const bool target = enemy->isBoss() || enemy->kind == record.targetKind + 100;
         field.enemies.push_back(
             {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, life, target});
@@ -323,9 +319,16 @@ BotField Autoplay::look(QM_Game& game) {
         if (!bullet || !bullet->isVisible()) continue;
         if (bullet->kind == kRocket)
             field.dangers.push_back(
-                {keepOut(kRocketBox, bullet->position(), kOwnHalf), velocity(bullet), {}, 0, true});
+                {keepOut(grown(battle_rules::rocketBox(bullet->position()), kRocketMargin),
+                         battle_rules::heroBox({})),
+                 velocity(bullet),
+                 {},
+                 0,
+                 true});
         else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
-            field.dangers.push_back({keepOut(kShotBox, bullet->position(), kSmallHalf), velocity(bullet)});
+            field.dangers.push_back(
+                {keepOut(battle_rules::enemyShotBox(bullet->position()), battle_rules::smallBox({})),
+                 velocity(bullet)});
     }
     for (kite::Node* item : game.itemLayer->children())
         if (item->isVisible()) field.items.push_back({item->position(), velocity(item)});
