@@ -19,6 +19,7 @@
 #include "game/state/QM_App.h"
 #include "hosts/desktop/drive/BattleEntry.h"
 #include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/desktop/drive/BattleView.h"
 
 namespace host {
 namespace {
@@ -28,10 +29,6 @@ using kite::Vec2;
 
 // The bot looks at the field every third frame, about as often as the battle updates.
 constexpr int kLookEvery = 3;
-// A rocket meets the box she keeps herself, which she moves only on her own update: it trails her
-// by up to two frames of a fast drag, so the rocket's box is given this much more on each side.
-// Across a volley's rows the margin stays small, or the free row between two rockets would look shut.
-constexpr Vec2 kRocketMargin{40, 12};
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
@@ -39,17 +36,6 @@ constexpr int64_t kReadResult = 60;
 constexpr int64_t kResultWait = 20 * 60;
 // Finger-down places tried around her when she is under a button.
 constexpr Vec2 kTouchOffsets[] = {{0, 0}, {0, -130}, {0, 130}, {-90, 0}};
-
-// The place her centre must keep out of for `box` not to meet one of her boxes, as the battle's
-// rules make it around her centre at the origin.
-Rect keepOut(const Rect& box, const Rect& hers) {
-    return {box.minX() - hers.maxX(), box.minY() - hers.maxY(), box.size.width + hers.size.width,
-            box.size.height + hers.size.height};
-}
-
-Rect grown(const Rect& box, Vec2 by) {
-    return {box.minX() - by.x, box.minY() - by.y, box.size.width + 2 * by.x, box.size.height + 2 * by.y};
-}
 
 bool onAButton(const kite::Node& screen, Vec2 at) {
     for (const kite::Node* child : screen.children()) {
@@ -72,17 +58,6 @@ bool showsResult() {
     for (const kite::Node* child : scene->children())
         if (std::string_view(child->typeName()) == "QM_Result") return true;
     return false;
-}
-
-// What her guns take from an enemy on her gun's row each second: the main gun and the dragon's
-// special shot, each as often as its tick comes round (it fires once the tick exceeds its limit).
-float firepower(const QM_App& record) {
-    using namespace battle_rules;
-    float perSecond = mainShotDamage(record.bulletLevel[0]) / ((kMainShotAfter + 1) * kUpdateSeconds);
-    if (record.roleIndex >= 0 && record.roleIndex < QM_App::kDragons)
-        perSecond += specialShotDamage(dragonShotKind(record.roleIndex), kDragonShotLevel) /
-                     ((specialShotAfter(record.roleIndex) + 1) * kUpdateSeconds);
-    return perSecond;
 }
 
 kite::TouchRouter& touches() {
@@ -287,7 +262,7 @@ BotField Autoplay::look(QM_Game& game) {
     field.hero = record.roleSprite->position();
     field.windowWidth = game.winSize.width;
     field.bounds = battle_rules::heroBounds(game.winSize);
-    field.firepower = firepower(record);
+    field.firepower = battle_view::firepower(record.bulletLevel[0], record.roleIndex);
     field.bombs = record.fireCount;
     field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
 
@@ -309,7 +284,7 @@ BotField Autoplay::look(QM_Game& game) {
         const Vec2 v = velocity(enemy);
         const Rect& hit = enemy->hitRect;
         const int life = std::max(1, enemy->life);
-        field.dangers.push_back({keepOut(hit, battle_rules::bodyBox({})), v, hit, life});
+        field.dangers.push_back({battle_view::enemyKeepOut(hit), v, hit, life});
         const bool target = enemy->isBoss() || enemy->kind == record.targetKind + 100;
         field.enemies.push_back(
             {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, life, target});
@@ -319,16 +294,9 @@ BotField Autoplay::look(QM_Game& game) {
         if (!bullet || !bullet->isVisible()) continue;
         if (bullet->kind == kRocket)
             field.dangers.push_back(
-                {keepOut(grown(battle_rules::rocketBox(bullet->position()), kRocketMargin),
-                         battle_rules::heroBox({})),
-                 velocity(bullet),
-                 {},
-                 0,
-                 true});
+                {battle_view::rocketKeepOut(bullet->position()), velocity(bullet), {}, 0, true});
         else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
-            field.dangers.push_back(
-                {keepOut(battle_rules::enemyShotBox(bullet->position()), battle_rules::smallBox({})),
-                 velocity(bullet)});
+            field.dangers.push_back({battle_view::shotKeepOut(bullet->position()), velocity(bullet)});
     }
     for (kite::Node* item : game.itemLayer->children())
         if (item->isVisible()) field.items.push_back({item->position(), velocity(item)});
