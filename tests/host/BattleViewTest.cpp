@@ -89,7 +89,7 @@ TEST_F(BattleViewInBattle, TheFirepowerIsWhatHerGunsFire) {
                 if (b) damage += battle_rules::shotDamage(b->kind, b->level, b->damage);
         }
         const float measured = damage / (c.updates * battle_rules::kUpdateSeconds);
-        EXPECT_NEAR(battle_view::firepower(c.weaponLevel, c.roleIndex), measured, measured * 0.01f)
+        EXPECT_NEAR(battle_view::firepower(c.weaponLevel, c.roleIndex), measured, measured * 1e-4f)
             << "weapon level " << c.weaponLevel << ", dragon " << c.roleIndex;
     }
 }
