@@ -29,6 +29,7 @@ using kite::Vec2;
 
 // The bot looks at the field every third frame, about as often as the battle updates.
 constexpr int kLookEvery = 3;
+// The kinds of bullet that hurt her: the enemies' shots and the rocket.
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
