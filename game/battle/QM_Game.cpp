@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
@@ -31,7 +32,7 @@ QM_Game::~QM_Game() {
 
 void QM_Game::onEntryDone() {
     schedule("updateMap", 0.01f, [this](float dt) { updateMap(dt); });
-    schedule("updateGame", 0.03f, [this](float dt) { updateGame(dt); });
+    schedule("updateGame", battle_rules::kUpdateSeconds, [this](float dt) { updateGame(dt); });
     app.battleRunning = true;
     QM_Screen::onEntryDone();
     kite::NotificationHub& notes = kite::Director::shared().notifications();

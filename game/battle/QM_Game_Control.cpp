@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/kinds/Kind.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-// Her centre stays this far inside the window; the right margin leaves room to see what comes.
-constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
 constexpr float kSweepSeconds = 0.8f;
 
 bool steeringBlocked(const QM_Game& game) {
@@ -43,8 +42,9 @@ void QM_Game::onTouchEnded(const kite::Touch&) {}
 void QM_Game::steerRole(float x, float y) {
     QM_Fj* hero = app.roleSprite;
     if (!hero) return;
-    y = std::clamp(y, kVerticalMargin, winSize.height - kVerticalMargin);
-    x = std::clamp(x, kLeftMargin, winSize.width - kRightMargin);
+    const kite::Rect bounds = battle_rules::heroBounds(winSize);
+    y = std::clamp(y, bounds.minY(), bounds.maxY());
+    x = std::clamp(x, bounds.minX(), bounds.maxX());
     hero->setPosition(x, y);
 }
 

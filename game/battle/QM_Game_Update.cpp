@@ -165,16 +165,17 @@ void QM_Game::stepFire() {
             hero->runAction(kite::Sequence::create({kite::Animate::create(pose), back}));
         else
             hero->runAction(back);
-        addBullet_pet(shot_kind::kFireball + app.roleIndex, 1, 1, p.x + 100, p.y);
+        addBullet_pet(battle_rules::dragonShotKind(app.roleIndex), 1, battle_rules::kDragonShotLevel,
+                      p.x + 100, p.y);
         dragonShotTick = 0;
     }
-    if (fireTick > 3) {
+    if (fireTick > battle_rules::kMainShotAfter) {
         const int level = app.bulletLevel[0];
         if (hero->doubleShot) {
             addBullet(level, p.x + 50, p.y);
             addBullet(level, p.x + 50, p.y + 60);
         } else {
-            addBullet(level, p.x + 50, p.y + 30);
+            addBullet(level, p.x + 50, p.y + battle_rules::kMainShotHeight);
         }
         fireTick = 0;
     }

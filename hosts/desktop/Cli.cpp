@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "hosts/desktop/Limits.h"
-#include "hosts/desktop/Numbers.h"
+#include "hosts/desktop/drive/Numbers.h"
+#include "hosts/desktop/drive/ScriptLimits.h"
 
 namespace host {
 namespace {
@@ -100,7 +101,8 @@ const std::vector<Flag>& flags() {
          [](Options& o, const std::string& v) -> std::string {
              kite::CalendarDate d;
              char tail = 0;
-             if (v.size() != 10 || std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &tail) != 3 ||
+             if (v.size() != 10 ||
+                 std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &tail) != 3 ||
                  d.year < 1970 || !kite::isValidDate(d))
                  return "needs a date like 2026-12-24, got " + quoted(v);
              o.today = d;

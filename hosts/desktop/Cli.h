@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Calendar.h"
+#include "game/state/Mission.h"
 
 namespace host {
 
@@ -46,7 +47,7 @@ struct CliOutcome {
 
 constexpr double kFrameSeconds = 1.0 / 60;
 // The levels --battle takes.
-constexpr int kFirstLevel = 1, kLastLevel = 20;
+constexpr int kFirstLevel = 1, kLastLevel = kCampaignLevels;
 
 // args excludes the program name. Bad flags give exit status 2 and a message naming the flag.
 CliOutcome parseCommandLine(const std::vector<std::string>& args);

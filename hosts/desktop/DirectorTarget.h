@@ -1,5 +1,5 @@
 #pragma once
-#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
 
 namespace kite {
 class Renderer;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/desktop/drive/BattleWatch.h"
+
 namespace kite {
 class Director;
 class TextureStore;
@@ -28,7 +30,7 @@ std::optional<uint64_t> residentFromStatm(std::string_view statm, uint64_t pageB
 // The figures of a long run, for finding what grows or stutters: the longest frame in the battle
 // and the longest between battles (where screens load their pictures), and one line each time a
 // screen has come in, with the texture cache as it then stands.
-class FrameStats {
+class FrameStats : public BattleWatch {
   public:
     using Print = std::function<void(const std::string&)>;
     FrameStats(kite::Director& director, Print print) : director_(director), print_(std::move(print)) {}
@@ -36,8 +38,8 @@ class FrameStats {
     // One frame's update and drawing took this many seconds of real time.
     void frameTook(double seconds);
     // The frames from here to battleEnds() are the battle's.
-    void battleBegins() { inBattle_ = true; }
-    void battleEnds() { inBattle_ = false; }
+    void battleBegins() override { inBattle_ = true; }
+    void battleEnds() override { inBattle_ = false; }
 
     // After each frame. Once a new scene runs and its cross-fade is over, prints
     // "stats: screen NAME: textures N, B bytes", NAME being the class of the scene's first layer.
@@ -45,7 +47,7 @@ class FrameStats {
 
     // "longest frame X ms, between Y ms, resident R kB, textures N, B bytes"; both longest frames
     // then start over.
-    std::string takeFigures();
+    std::string takeFigures() override;
 
   private:
     kite::Director& director_;

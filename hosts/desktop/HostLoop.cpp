@@ -11,9 +11,9 @@
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/Screen.h"
-#include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/VirtualClock.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
 
 namespace host {
 namespace {

@@ -20,25 +20,25 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/GameRuntime.h"
-#include "hosts/desktop/Autoplay.h"
-#include "hosts/desktop/BattleEntry.h"
-#include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
 #include "hosts/desktop/FrameStats.h"
-#include "hosts/desktop/Gallery.h"
 #include "hosts/desktop/GameLaunch.h"
 #include "hosts/desktop/HostLoop.h"
-#include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/LogBook.h"
-#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/PathCheck.h"
 #include "hosts/desktop/Screen.h"
-#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/ScriptFile.h"
 #include "hosts/desktop/SimulatedJavaSide.h"
 #include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/VirtualClock.h"
+#include "hosts/desktop/drive/Autoplay.h"
+#include "hosts/desktop/drive/BattleEntry.h"
+#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/desktop/drive/Monkey.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
+#include "hosts/desktop/gallery/Gallery.h"
 
 namespace fs = std::filesystem;
 using namespace host;
@@ -178,7 +178,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
             .seed = o.seed ? static_cast<uint32_t>(*o.seed) : kBotSeed,
         };
         autoplay.emplace(settings, battleKeys, printLine, [&loop] { loop.requestQuit(); });
-        autoplay->setFrameStats(stats ? &*stats : nullptr);
+        autoplay->setBattleWatch(stats ? &*stats : nullptr);
         if (!autoplay->start()) status = 1;
         loop.setGameKeys(&*autoplay);
     } else if (o.monkey && status == 0) {

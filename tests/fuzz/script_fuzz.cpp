@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/desktop/InputScript.h"
-#include "hosts/desktop/Limits.h"
+#include "hosts/desktop/drive/InputScript.h"
+#include "hosts/desktop/drive/ScriptLimits.h"
 
 namespace {
 

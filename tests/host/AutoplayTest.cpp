@@ -1,6 +1,6 @@
 // The bot on real battles: it steers only by a finger the battle's drag follows, and it reports
 // and re-enters battles by itself.
-#include "hosts/desktop/Autoplay.h"
+#include "hosts/desktop/drive/Autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/RefCounted.h"
-#include "hosts/desktop/AutoplayScreens.h"
-#include "hosts/desktop/BattleKeys.h"
+#include "hosts/desktop/drive/AutoplayScreens.h"
+#include "hosts/desktop/drive/BattleKeys.h"
 #include "tests/game/BattleFixture.h"
 
 namespace host {

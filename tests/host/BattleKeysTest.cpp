@@ -6,11 +6,11 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "game/screens/QM_Menu.h"
-#include "hosts/desktop/BattleEntry.h"
-#include "hosts/desktop/BattleKeys.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/LogBook.h"
-#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/drive/BattleEntry.h"
+#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
 #include "tests/game/BattleFixture.h"
 
 namespace host {

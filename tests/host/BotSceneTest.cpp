@@ -1,5 +1,5 @@
 // What the bot sees: only what is drawn, and a dialog only while it still shows something.
-#include "hosts/desktop/BotScene.h"
+#include "hosts/desktop/drive/BotScene.h"
 
 #include <gtest/gtest.h>
 

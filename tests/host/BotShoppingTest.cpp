@@ -1,6 +1,6 @@
 // The bot's spending between battles: the weapon first while it is cheap, then a reserve of bombs
 // it saves for, then life slots, then the weapon at any price with a bomb's price kept in hand.
-#include "hosts/desktop/BotShopping.h"
+#include "hosts/desktop/drive/BotShopping.h"
 
 #include <gtest/gtest.h>
 

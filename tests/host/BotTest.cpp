@@ -1,6 +1,6 @@
 // The bot's choices on small fields made by hand: what it flies away from, what it lines up
 // with, when it bombs, and that its whims replay with its seed.
-#include "hosts/desktop/Bot.h"
+#include "hosts/desktop/drive/Bot.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
-#include "hosts/desktop/Gallery.h"
-#include "hosts/desktop/GalleryCatalog.h"
+#include "hosts/desktop/gallery/Gallery.h"
+#include "hosts/desktop/gallery/GalleryCatalog.h"
 #include "tests/support/Harness.h"
 #include "tools/contentgen/Manifest.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/InputScript.h"
+#include "hosts/desktop/ScriptFile.h"
+#include "hosts/desktop/drive/InputScript.h"
 #include "tests/support/Harness.h"
 
 namespace host {

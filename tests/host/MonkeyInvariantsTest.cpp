@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/desktop/Invariants.h"
+#include "hosts/desktop/drive/Invariants.h"
 
 namespace host {
 namespace {

@@ -1,7 +1,7 @@
 // The monkey's rules on the running game: the store against the record, dialogs that keep
 // listening after they close, and the checker and the monkey catching a fault planted between two
 // frames.
-#include "hosts/desktop/Monkey.h"
+#include "hosts/desktop/drive/Monkey.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
-#include "hosts/desktop/BattleKeys.h"
-#include "hosts/desktop/Invariants.h"
+#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/desktop/drive/Invariants.h"
 #include "tests/game/DialogFixture.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
 
 namespace host {
 namespace {

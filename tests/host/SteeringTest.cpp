@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/desktop/GameKeys.h"
-#include "hosts/desktop/Steering.h"
+#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/desktop/drive/Steering.h"
 
 namespace host {
 namespace {

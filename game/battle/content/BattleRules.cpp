@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxDifficulty = 20;
 constexpr int kLastSerial = 10000;
 constexpr int kWeaponLevels = 40;
+constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
+constexpr float kHeroHalfExtent = 40;
 
 // The entry of a ten-entry life table, 0 past its end.
 int lifeFrom(const std::array<int, 10>& table, int index) {
@@ -125,12 +127,21 @@ int nextSerial(int serial) {
     return serial + 1 > kLastSerial ? 0 : serial + 1;
 }
 
+kite::Rect heroBounds(kite::Size window) {
+    return {kLeftMargin, kVerticalMargin, window.width - kLeftMargin - kRightMargin,
+            window.height - 2 * kVerticalMargin};
+}
+
 kite::Rect bodyBox(kite::Vec2 hero) {
     return {hero.x - 25, hero.y - 50, 50, 100};
 }
 
 kite::Rect smallBox(kite::Vec2 hero) {
     return {hero.x - 25, hero.y - 25, 50, 50};
+}
+
+kite::Rect heroBox(kite::Vec2 hero) {
+    return {hero.x - kHeroHalfExtent, hero.y - kHeroHalfExtent, 2 * kHeroHalfExtent, 2 * kHeroHalfExtent};
 }
 
 kite::Rect ramBox(kite::Vec2 hero, kite::Size heroSize) {

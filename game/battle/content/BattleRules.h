@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/base/Geometry.h"
+#include "game/battle/content/Kinds.h"
 
 struct ShotHit;
 
@@ -11,6 +12,9 @@ namespace battle_rules {
 // A caller's number outside first..last is refused in every build with one log line naming the call,
 // as a null node is: `if (refuseOutside(level, 1, 3, "chilledMoveTime")) return …;`. True when refused.
 bool refuseOutside(int value, int first, int last, const char* call);
+
+// The battle's clock: one update every this many seconds.
+constexpr float kUpdateSeconds = 0.03f;
 
 // Counters that wrap go back to 0 above 999.
 constexpr int wrap(int counter) {
@@ -51,6 +55,10 @@ kite::Rect enemyHitRect(int kind, kite::Vec2 position, const kite::Rect& boundin
 int mainShotPicture(int weaponLevel);
 int mainShotDamage(int weaponLevel);
 
+// The main shot fires when fireTick exceeds this; a single shot flies this far above her centre.
+constexpr int kMainShotAfter = 3;
+constexpr float kMainShotHeight = 30;
+
 // A special shot's damage (kinds 100-103, level 1-3); 0 for anything else.
 int specialShotDamage(int kind, int level);
 
@@ -58,13 +66,23 @@ int specialShotDamage(int kind, int level);
 // and never fires one.
 int specialShotAfter(int roleIndex);
 
+// The special shot dragon 0-3 fires, and at which level.
+constexpr int dragonShotKind(int roleIndex) {
+    return shot_kind::kFireball + roleIndex;
+}
+constexpr int kDragonShotLevel = 1;
+
 // The next piercing-shot serial: 0 after 10000.
 int nextSerial(int serial);
+
+// Where her centre may go in a window of this size: the right margin leaves room to see what comes.
+kite::Rect heroBounds(kite::Size window);
 
 // The hit boxes of the heroine at hero (her position) and of the objects that meet her, each
 // (x, y, width, height) from the bottom-left corner.
 kite::Rect bodyBox(kite::Vec2 hero);                      // against enemies and items
 kite::Rect smallBox(kite::Vec2 hero);                     // against enemy shots
+kite::Rect heroBox(kite::Vec2 hero);                      // her own, kept on her update: against rockets
 kite::Rect ramBox(kite::Vec2 hero, kite::Size heroSize);  // against enemies during a sprint
 kite::Rect beamBox(kite::Vec2 shot);
 kite::Rect rocketBox(kite::Vec2 rocket);

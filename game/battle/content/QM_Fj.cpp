@@ -5,6 +5,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/TimedActions.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/content/BattleRules.h"
 #include "game/state/QM_App.h"
 #include "game/ui/AnimationLoader.h"
 
@@ -13,7 +14,6 @@ namespace {
 // Her power-ups last this many of her updates once they exceed it; the blink after a hit less.
 constexpr int kPowerUpUpdates = 500;
 constexpr int kInvincibleUpdates = 20;
-constexpr float kHalfExtent = 40;
 
 struct FjChild {
     int tag;
@@ -83,7 +83,7 @@ void QM_Fj::updateSp(float) {
     QM_App* app = QM_App::share();
     if (!app->battleRunning) return;
     const kite::Vec2 p = position();
-    hitRect = {p.x - kHalfExtent, p.y - kHalfExtent, 2 * kHalfExtent, 2 * kHalfExtent};
+    hitRect = battle_rules::heroBox(p);
 
     if (doubleShot && ++doubleShotTick > kPowerUpUpdates) {
         doubleShot = false;

@@ -1,6 +1,6 @@
 #pragma once
-#include "hosts/desktop/GameKeys.h"
-#include "hosts/desktop/Steering.h"
+#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/desktop/drive/Steering.h"
 
 class QM_Game;
 

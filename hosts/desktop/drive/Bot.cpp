@@ -1,4 +1,4 @@
-#include "hosts/desktop/Bot.h"
+#include "hosts/desktop/drive/Bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +102,10 @@ float Bot::danger(const BotField& field, const BotRoute& route) {
     // The box her route keeps within: a danger whose whole sweep of the look stays clear of it
     // cannot come near.
     const Vec2 turn = route.at(field.hero, route.turnAt);
-    const float left = std::min({field.hero.x, turn.x, goal.x}), right = std::max({field.hero.x, turn.x, goal.x});
-    const float low = std::min({field.hero.y, turn.y, goal.y}), high = std::max({field.hero.y, turn.y, goal.y});
+    const float left = std::min({field.hero.x, turn.x, goal.x}),
+                right = std::max({field.hero.x, turn.x, goal.x});
+    const float low = std::min({field.hero.y, turn.y, goal.y}),
+                high = std::max({field.hero.y, turn.y, goal.y});
     const Rect span{left, low, right - left, high - low};
     auto onGunRow = [&](const BotField::Danger& d) {
         return d.life > 0 && gun >= d.body.minY() + kGunInside && gun <= d.body.maxY() - kGunInside &&

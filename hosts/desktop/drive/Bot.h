@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "game/battle/content/BattleRules.h"
 
 namespace host {
 
@@ -79,7 +80,7 @@ class Bot {
     // How fast the finger carries her, points per second.
     static constexpr float kSpeed = 1100;
     // Her single shot flies this far above her centre.
-    static constexpr float kGunHeight = 30;
+    static constexpr float kGunHeight = battle_rules::kMainShotHeight;
 
     explicit Bot(uint32_t seed);
 

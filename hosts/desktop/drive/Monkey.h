@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameKeys.h"
-#include "hosts/desktop/Invariants.h"
+#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/desktop/drive/Invariants.h"
 
 namespace kite {
 class Node;

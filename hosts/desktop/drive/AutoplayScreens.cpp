@@ -1,4 +1,4 @@
-#include "hosts/desktop/AutoplayScreens.h"
+#include "hosts/desktop/drive/AutoplayScreens.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
-#include "hosts/desktop/GalleryCatalog.h"
+#include "hosts/desktop/gallery/GalleryCatalog.h"
 
 namespace kite {
 class TextLabel;

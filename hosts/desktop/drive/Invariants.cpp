@@ -1,4 +1,4 @@
-#include "hosts/desktop/Invariants.h"
+#include "hosts/desktop/drive/Invariants.h"
 
 #include <algorithm>
 #include <cinttypes>

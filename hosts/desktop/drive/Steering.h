@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameKeys.h"
+#include "hosts/desktop/drive/GameKeys.h"
 
 namespace host {
 

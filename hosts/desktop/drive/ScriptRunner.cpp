@@ -1,10 +1,10 @@
-#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/drive/ScriptRunner.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "hosts/desktop/Limits.h"
+#include "hosts/desktop/drive/ScriptLimits.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/Gallery.h"
+#include "hosts/desktop/gallery/Gallery.h"
 
 #include <algorithm>
 #include <cstdio>

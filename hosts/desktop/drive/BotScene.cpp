@@ -1,4 +1,4 @@
-#include "hosts/desktop/BotScene.h"
+#include "hosts/desktop/drive/BotScene.h"
 
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"

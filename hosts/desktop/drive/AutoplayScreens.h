@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/BotScene.h"
-#include "hosts/desktop/BotShopping.h"
+#include "hosts/desktop/drive/BotScene.h"
+#include "hosts/desktop/drive/BotShopping.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameKeys.h"
+#include "hosts/desktop/drive/GameKeys.h"
 
 namespace host {
 
@@ -45,7 +45,5 @@ struct InputScript {
 
 // name is what messages call the script (its path).
 InputScript parseScript(std::string_view text, const std::string& name);
-// Reads and parses a script file; a missing file is an error too.
-InputScript loadScript(const std::string& path);
 
 }  // namespace host

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/desktop/InputScript.h"
+#include "hosts/desktop/drive/InputScript.h"
 
 namespace host {
 

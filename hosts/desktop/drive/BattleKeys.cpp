@@ -1,4 +1,4 @@
-#include "hosts/desktop/BattleKeys.h"
+#include "hosts/desktop/drive/BattleKeys.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

@@ -1,4 +1,4 @@
-#include "hosts/desktop/BotShopping.h"
+#include "hosts/desktop/drive/BotShopping.h"
 
 #include "game/screens/QM_BUY.h"
 #include "game/screens/QM_MeiZi.h"

@@ -1,4 +1,4 @@
-#include "hosts/desktop/Monkey.h"
+#include "hosts/desktop/drive/Monkey.h"
 
 #include <algorithm>
 

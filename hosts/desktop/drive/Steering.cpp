@@ -1,4 +1,4 @@
-#include "hosts/desktop/Steering.h"
+#include "hosts/desktop/drive/Steering.h"
 
 #include <algorithm>
 

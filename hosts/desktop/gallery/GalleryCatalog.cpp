@@ -1,4 +1,4 @@
-#include "hosts/desktop/GalleryCatalog.h"
+#include "hosts/desktop/gallery/GalleryCatalog.h"
 
 #include <algorithm>
 #include <cctype>

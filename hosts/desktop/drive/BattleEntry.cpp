@@ -1,4 +1,4 @@
-#include "hosts/desktop/BattleEntry.h"
+#include "hosts/desktop/drive/BattleEntry.h"
 
 #include "engine/base/Log.h"
 #include "game/state/Mission.h"

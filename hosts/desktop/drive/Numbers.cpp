@@ -1,4 +1,4 @@
-#include "hosts/desktop/Numbers.h"
+#include "hosts/desktop/drive/Numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hosts/desktop/Autoplay.h"
+#include "hosts/desktop/drive/Autoplay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,15 +12,14 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/BattleRules.h"
-#include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Bullet.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
+#include "game/state/Mission.h"
 #include "game/state/QM_App.h"
-#include "hosts/desktop/BattleEntry.h"
-#include "hosts/desktop/BattleKeys.h"
-#include "hosts/desktop/Cli.h"
-#include "hosts/desktop/FrameStats.h"
+#include "hosts/desktop/drive/BattleEntry.h"
+#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/desktop/drive/BattleView.h"
 
 namespace host {
 namespace {
@@ -30,15 +29,7 @@ using kite::Vec2;
 
 // The bot looks at the field every third frame, about as often as the battle updates.
 constexpr int kLookEvery = 3;
-// Her centre stays this far inside the window: 100 from the left, top and bottom, 200 from the right.
-constexpr float kLeftMargin = 100, kRightMargin = 200, kVerticalMargin = 100;
-// Her hit boxes, half widths and heights: her body against enemies, a smaller box against shots,
-// her own box against rockets.
-constexpr Vec2 kBodyHalf{25, 50}, kSmallHalf{25, 25}, kOwnHalf{40, 40};
-// Enemy shots and rockets around their position. A rocket meets the box she keeps herself, which
-// she moves only on her own update: it trails her by up to two frames of a fast drag. Across a
-// volley's rows the margin stays small, or the free row between two rockets would look shut.
-constexpr Rect kShotBox{-30, -30, 60, 60}, kRocketBox{-120 - 40, -45 - 12, 150 + 80, 90 + 24};
+// The kinds of bullet that hurt her: the enemies' shots and the rocket.
 constexpr int kFirstEnemyShot = 400, kLastEnemyShot = 404, kRocket = 500;
 // After the result screen shows, the bot reads it for a second before it flies on.
 constexpr int64_t kReadResult = 60;
@@ -46,12 +37,6 @@ constexpr int64_t kReadResult = 60;
 constexpr int64_t kResultWait = 20 * 60;
 // Finger-down places tried around her when she is under a button.
 constexpr Vec2 kTouchOffsets[] = {{0, 0}, {0, -130}, {0, 130}, {-90, 0}};
-
-// The place her centre must keep out of for a box around `at` not to meet her box of half size.
-Rect keepOut(Rect box, Vec2 at, Vec2 half) {
-    return {box.minX() + at.x - half.x, box.minY() + at.y - half.y, box.size.width + 2 * half.x,
-            box.size.height + 2 * half.y};
-}
 
 bool onAButton(const kite::Node& screen, Vec2 at) {
     for (const kite::Node* child : screen.children()) {
@@ -74,18 +59,6 @@ bool showsResult() {
     for (const kite::Node* child : scene->children())
         if (std::string_view(child->typeName()) == "QM_Result") return true;
     return false;
-}
-
-// What her guns take from an enemy on her gun's row each second: the main gun every fourth update,
-// the dragon's special shot whenever it comes round.
-float firepower(const QM_App& record) {
-    constexpr float kUpdate = 0.03f;
-    constexpr int kMainShotEvery = 4;
-    float perSecond = battle_rules::mainShotDamage(record.bulletLevel[0]) / (kMainShotEvery * kUpdate);
-    if (record.roleIndex >= 0 && record.roleIndex < static_cast<int>(SPECIAL_SHOTS.size()))
-        perSecond += SPECIAL_SHOTS[record.roleIndex].damage[0] /
-                     ((SPECIAL_SHOT_AFTER[record.roleIndex] + 1) * kUpdate);
-    return perSecond;
 }
 
 kite::TouchRouter& touches() {
@@ -161,6 +134,7 @@ void Autoplay::between() {
 
 void Autoplay::beforeFrame(double seconds) {
     keys_.beforeFrame(seconds);
+    frameSeconds_ = static_cast<float>(seconds);
     ++stageFrames_;
     QM_Game* game = runningBattle();
     const QM_App& record = *QM_App::share();
@@ -170,7 +144,7 @@ void Autoplay::beforeFrame(double seconds) {
             if (game && game->isScheduled("updateGame")) {
                 stage_ = Stage::Flying;
                 stageFrames_ = 0;
-                if (stats_) stats_->battleBegins();
+                if (watch_) watch_->battleBegins();
             }
             break;
         case Stage::Flying:
@@ -183,7 +157,7 @@ void Autoplay::beforeFrame(double seconds) {
                 // Decided: a careful player lets go and watches the banner.
                 win_ = record.levelCleared;
                 lift();
-                if (stats_) stats_->battleEnds();
+                if (watch_) watch_->battleEnds();
                 stage_ = Stage::Decided;
                 stageFrames_ = 0;
             } else if (battleFrames_ > settings_.capFrames) {
@@ -243,9 +217,9 @@ void Autoplay::report(bool win, const Figures& f, const char* note) {
                       record.bulletLevel[0] + 1, record.fireCount, record.roleHp);
         text += line;
     }
-    if (stats_) {
-        stats_->battleEnds();
-        text += "; " + stats_->takeFigures();
+    if (watch_) {
+        watch_->battleEnds();
+        text += "; " + watch_->takeFigures();
     }
     print_(text);
 }
@@ -269,14 +243,14 @@ std::string Autoplay::summary() const {
     if (!settings_.campaign) return text;
     const QM_App& record = *QM_App::share();
     int completed = 0;
-    for (int i = 0; i < kLastLevel; ++i) completed += record.levelComplete[i];
+    for (int i = 0; i < kCampaignLevels; ++i) completed += record.levelComplete[i];
     std::string reached;
     int count = 0;
     for (int i = 0; i < QM_App::kAchievements; ++i)
         if (record.achievementOpen[i]) {
             reached += (count++ ? ", " : "") + std::to_string(i);
         }
-    text += "; levels completed " + std::to_string(completed) + " of " + std::to_string(kLastLevel) +
+    text += "; levels completed " + std::to_string(completed) + " of " + std::to_string(kCampaignLevels) +
             "; gold " + std::to_string(record.gold) + "; achievements reached " + std::to_string(count) +
             " of " + std::to_string(QM_App::kAchievements);
     if (count > 0) text += " (" + reached + ")";
@@ -288,14 +262,13 @@ BotField Autoplay::look(QM_Game& game) {
     BotField field;
     field.hero = record.roleSprite->position();
     field.windowWidth = game.winSize.width;
-    field.bounds = {kLeftMargin, kVerticalMargin, game.winSize.width - kLeftMargin - kRightMargin,
-                    game.winSize.height - 2 * kVerticalMargin};
-    field.firepower = firepower(record);
+    field.bounds = battle_rules::heroBounds(game.winSize);
+    field.firepower = battle_view::firepower(record.bulletLevel[0], record.roleIndex);
     field.bombs = record.fireCount;
     field.bombReady = !game.bombCooling && !game.skillFxOn && !record.fastMode;
 
     std::unordered_map<const void*, Vec2> seen;
-    const float seconds = kLookEvery * static_cast<float>(kFrameSeconds);
+    const float seconds = kLookEvery * frameSeconds_;
     auto velocity = [&](const kite::Node* node) {
         const Vec2 now = node->position();
         seen[node] = now;
@@ -312,8 +285,7 @@ BotField Autoplay::look(QM_Game& game) {
         const Vec2 v = velocity(enemy);
         const Rect& hit = enemy->hitRect;
         const int life = std::max(1, enemy->life);
-        field.dangers.push_back(
-            {keepOut({0, 0, hit.size.width, hit.size.height}, hit.origin, kBodyHalf), v, hit, life});
+        field.dangers.push_back({battle_view::enemyKeepOut(hit), v, hit, life});
         const bool target = enemy->isBoss() || enemy->kind == record.targetKind + 100;
         field.enemies.push_back(
             {{hit.minX() + hit.size.width / 2, hit.minY() + hit.size.height / 2}, v, life, target});
@@ -323,9 +295,9 @@ BotField Autoplay::look(QM_Game& game) {
         if (!bullet || !bullet->isVisible()) continue;
         if (bullet->kind == kRocket)
             field.dangers.push_back(
-                {keepOut(kRocketBox, bullet->position(), kOwnHalf), velocity(bullet), {}, 0, true});
+                {battle_view::rocketKeepOut(bullet->position()), velocity(bullet), {}, 0, true});
         else if (bullet->kind >= kFirstEnemyShot && bullet->kind <= kLastEnemyShot)
-            field.dangers.push_back({keepOut(kShotBox, bullet->position(), kSmallHalf), velocity(bullet)});
+            field.dangers.push_back({battle_view::shotKeepOut(bullet->position()), velocity(bullet)});
     }
     for (kite::Node* item : game.itemLayer->children())
         if (item->isVisible()) field.items.push_back({item->position(), velocity(item)});
@@ -366,7 +338,7 @@ void Autoplay::steer(QM_Game& game, Vec2 goal) {
         return;
     }
     const Vec2 way = goal - hero;
-    const float reach = Bot::kSpeed * static_cast<float>(kFrameSeconds);
+    const float reach = Bot::kSpeed * frameSeconds_;
     const float length = way.length();
     const Vec2 next = length <= reach ? goal : hero + way * (reach / length);
     finger_ = anchorFinger_ + (next - anchorHero_);

@@ -1,13 +1,12 @@
-#include "hosts/desktop/InputScript.h"
+#include "hosts/desktop/drive/InputScript.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
 
-#include "hosts/desktop/Limits.h"
-#include "hosts/desktop/Numbers.h"
-#include "hosts/desktop/PathCheck.h"
+#include "hosts/desktop/drive/Numbers.h"
+#include "hosts/desktop/drive/ScriptLimits.h"
 
 namespace host {
 namespace {
@@ -199,13 +198,6 @@ InputScript parseScript(std::string_view text, const std::string& name) {
         script.commands.push_back(std::move(*command));
     }
     return script;
-}
-
-InputScript loadScript(const std::string& path) {
-    std::string why;
-    const std::optional<std::string> text = readSmallFile(path, limits::kMaxScriptBytes, why);
-    if (!text) return {{}, path + ": cannot read the script: " + why};
-    return parseScript(*text, path);
 }
 
 }  // namespace host

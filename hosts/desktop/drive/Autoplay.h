@@ -5,15 +5,14 @@
 #include <unordered_map>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/AutoplayScreens.h"
-#include "hosts/desktop/Bot.h"
-#include "hosts/desktop/GameKeys.h"
+#include "hosts/desktop/drive/AutoplayScreens.h"
+#include "hosts/desktop/drive/BattleWatch.h"
+#include "hosts/desktop/drive/Bot.h"
+#include "hosts/desktop/drive/GameKeys.h"
 
 class QM_Game;
 
 namespace host {
-
-class FrameStats;
 
 // `wyrmwing --autoplay N`: the bot plays N battles, one after the other, through the touch path a
 // finger uses. It puts a finger down on the heroine and drags it (the battle's drag is relative),
@@ -42,9 +41,9 @@ class Autoplay : public GameKeyTarget {
 
     // Enters the first battle; false when it cannot (the line saying so is printed).
     bool start();
-    // Tells the frame figures (not owned) where each battle starts and ends; each battle line then
-    // ends with them.
-    void setFrameStats(FrameStats* stats) { stats_ = stats; }
+    // Tells the watch (not owned) where each battle starts and ends; each battle line then ends with
+    // its figures.
+    void setBattleWatch(BattleWatch* watch) { watch_ = watch; }
 
     void key(GameKey key, bool down) override;
     void stickAxis(bool vertical, int value) override;
@@ -79,11 +78,12 @@ class Autoplay : public GameKeyTarget {
     GameKeyTarget& keys_;
     Print print_;
     std::function<void()> finished_;
-    FrameStats* stats_ = nullptr;
+    BattleWatch* watch_ = nullptr;
     Bot bot_;
     Stage stage_ = Stage::Entering;
     int played_ = 0, won_ = 0;
     int64_t stageFrames_ = 0, battleFrames_ = 0;
+    float frameSeconds_ = 0;  // of game time, as the host's frames last
     bool win_ = false, ended_ = false;
     Figures seen_;  // the running battle's own figures, as last seen
     BotMove move_;

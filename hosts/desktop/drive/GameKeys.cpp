@@ -1,4 +1,4 @@
-#include "hosts/desktop/GameKeys.h"
+#include "hosts/desktop/drive/GameKeys.h"
 
 #include <SDL.h>
 
