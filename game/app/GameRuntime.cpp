@@ -12,6 +12,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppDelegate.h"
+#include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
 
@@ -34,11 +35,17 @@ std::string refusal(const std::string& folder) {
     return {};
 }
 
-void post(const char* name) {
-    if (kite::MainThreadQueue::shared().isMainThread())
+// The pack an answer names goes with its notification, so that answers from several threads each
+// settle the payment they answer.
+void answer(const char* name, std::optional<int> payIndex) {
+    auto deliver = [name, payIndex] {
+        if (payIndex) QM_App::share()->payments.heard(*payIndex);
         director().notifications().post(name);
+    };
+    if (kite::MainThreadQueue::shared().isMainThread())
+        deliver();
     else
-        director().notifications().postOnMainThread(name);
+        kite::MainThreadQueue::shared().push(deliver);
 }
 
 }  // namespace
@@ -101,11 +108,11 @@ bool isLaunched() {
     return kite::App::shared() && kite::App::shared()->isLaunched();
 }
 
-void paymentSucceeded() {
-    post(note::kPaySucceeded);
+void paymentSucceeded(std::optional<int> payIndex) {
+    answer(note::kPaySucceeded, payIndex);
 }
-void paymentFailed() {
-    post(note::kPayFailed);
+void paymentFailed(std::optional<int> payIndex) {
+    answer(note::kPayFailed, payIndex);
 }
 
 void frame(double seconds) {

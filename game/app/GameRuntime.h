@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // What a platform (the desktop host or the Java side through JNI) calls to run the game.
@@ -21,9 +22,10 @@ void surfaceChanged(int width, int height);
 bool isLaunched();
 
 // The payment service's answers, from any thread: "Fuc0" / "Fuc1" reach the observers on the main
-// thread (at once when called there, else at the start of the next frame).
-void paymentSucceeded();
-void paymentFailed();
+// thread (at once when called there, else at the start of the next frame). An answer that names
+// its pack (0–9) settles that payment only; one without answers the payment pending.
+void paymentSucceeded(std::optional<int> payIndex = std::nullopt);
+void paymentFailed(std::optional<int> payIndex = std::nullopt);
 
 // The frame loop and input, from the main thread.
 void frame(double seconds);

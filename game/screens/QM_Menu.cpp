@@ -47,6 +47,7 @@ bool QM_Menu::initRes() {
             app->loadGame();
         else
             app->initGame();
+        app->payments.resume();
     }
 
     if (app->menuMusicPending && app->musicOn) d.audio().playMusic(kMenuMusic, true);

@@ -53,6 +53,9 @@ class QM_App : public kite::RefCounted {
     // True when the store holds a save; a marker left without the first start's defaults (an
     // interrupted first start of an earlier build) is not one. Writes nothing: initGame sets the marker.
     bool isHaveSaveFile();
+    // True while what is saved reaches the store: false without one, while it is read-only or in
+    // use by another program, and while its commits fail (a full disk).
+    bool keepsProgress() const;
     void saveGameData_int(const char* key, int value);
     void saveGameData_bool(const char* key, bool value);
     int loadGameData_int(const char* key);
@@ -170,6 +173,8 @@ class QM_App : public kite::RefCounted {
     // The calendar date of the last daily-reward decision, in days since 1970 (0: not known, as in
     // saves made before the date was kept). Whole dates survive the turn of the year.
     int lastDate = 0;
+    // The saved request of the pending payment (Payments): its pack number + 1, 0 for none.
+    int payRequest = 0;
 
   private:
     QM_App();

@@ -91,6 +91,11 @@ void read(const kite::KeyValueStore& s, const saved::SavedField& field, int inde
 
 }  // namespace
 
+bool QM_App::keepsProgress() const {
+    const kite::KeyValueStore* s = kite::Director::shared().store();
+    return s && s->keeping() == kite::KeyValueStore::Keeping::kKept;
+}
+
 QM_App::SaveBatch::SaveBatch() : kite::KeyValueStore::Batch(store()) {}
 
 void QM_App::saveField(saved::Field id, int index) {

@@ -67,6 +67,7 @@ enum class Field : unsigned char {
     teachIndex,
     firstFx,
     lastDate,
+    payRequest,
     // Written by their own code only and never loaded with the progress (the sound switches are read
     // back at start-up, while the record is made).
     teach0Complete,
@@ -192,6 +193,8 @@ inline constexpr std::array SAVED_FIELDS{
     field<&QM_App::firstFx>(Field::firstFx, "first_fx"),
     // The whole date of the last daily-reward decision, in days since 1970: it survives New Year.
     field<&QM_App::lastDate>(Field::lastDate, "game_date"),
+    // The payment asked of the Java side and not answered yet: its pack number + 1, 0 for none.
+    field<&QM_App::payRequest>(Field::payRequest, "pay_request", {.range = {0, 10}}),
     field<&QM_App::teach0Complete>(Field::teach0Complete, "teach0_complete", {.initAndLoad = false}),
     field<&QM_App::musicOn>(Field::musicOn, "isMusic", {.initAndLoad = false}),
     field<&QM_App::soundOn>(Field::soundOn, "isSound", {.initAndLoad = false}),
@@ -249,6 +252,7 @@ inline constexpr std::array LOAD_ORDER{
     Field::teachIndex,
     Field::firstFx,
     Field::lastDate,
+    Field::payRequest,
 };
 
 // The pet lists follow "array_count" in a load; nothing writes them.

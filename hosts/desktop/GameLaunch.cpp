@@ -4,10 +4,14 @@
 
 namespace host {
 
-bool launchGame(kite::Size windowPixels, PaymentEntryPoints& payments) {
+bool launchGame(kite::Size windowPixels, SimulatedJavaSide& java) {
+    // Set first: the first menu's load may ask the service about a payment of an earlier run.
+    java.setPaymentEntryPoints({[](int pack) { game_runtime::paymentSucceeded(pack); },
+                                [](int pack) { game_runtime::paymentFailed(pack); }});
     game_runtime::rendererInit(static_cast<int>(windowPixels.width), static_cast<int>(windowPixels.height));
-    payments = {game_runtime::paymentSucceeded, game_runtime::paymentFailed};
-    return game_runtime::isLaunched();
+    if (!game_runtime::isLaunched()) return false;
+    java.deliverKeptApprovals();
+    return true;
 }
 
 }  // namespace host

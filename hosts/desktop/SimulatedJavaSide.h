@@ -2,50 +2,64 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/JavaSide.h"
 #include "hosts/desktop/Cli.h"
+#include "hosts/desktop/KeptApprovals.h"
 
 namespace host {
 
 class VirtualClock;
 
-// The game's payment entry points, called from the payment service's own thread. Empty ones are
-// skipped (no game is running).
+// The game's payment entry points, called from the payment service's own thread with the pack the
+// answer is for. Empty ones are skipped (no game is running).
 struct PaymentEntryPoints {
-    std::function<void()> succeeded, failed;
+    std::function<void(int pack)> succeeded, failed;
 };
 
 // The Java side on the desktop: the sound setting from --sound, a payment service that answers
-// from another thread half a second of game time after the request (or never), and an exit that
-// ends the run.
+// half a second of game time after the request (or never), handed from a thread of its own to the
+// main thread's next frame, and an exit that ends the run. Like a real payment service it keeps every
+// approval it gives, in a file beside the save, until the game acknowledges it, and gives the kept ones again
+// at the next start.
 class SimulatedJavaSide : public kite::JavaSide {
   public:
     static constexpr double kPayDelay = 0.5;
 
-    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, std::function<void()> exit);
+    // saveFolder: where the kept approvals live; empty keeps them in memory only.
+    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, std::function<void()> exit,
+                      const std::string& saveFolder = {});
     // Pending answers are dropped.
     ~SimulatedJavaSide() override;
 
     // Set before the game can ask for a payment.
     void setPaymentEntryPoints(PaymentEntryPoints entries) { entries_ = std::move(entries); }
+    // The game has started: the approvals kept from an earlier run are given again.
+    void deliverKeptApprovals();
 
     std::optional<bool> getSoundSet() override { return sound_; }
     bool doPay(int pack) override;
+    bool payCredited(int pack) override;
+    bool payRestore(int pack) override;
     bool keyExit() override;
 
     // Answers still held: those on their way, and the last ones given since the last request.
     size_t answersKept() const { return answers_.size(); }
+    const KeptApprovals& approvals() const { return *approvals_; }
 
   private:
+    // The answer for the pack, given half a second of game time from now on a thread of its own.
+    void answerLater(int pack, bool approve);
+
     bool sound_;
     PayAnswer pay_;
     VirtualClock& clock_;
     std::function<void()> exit_;
     PaymentEntryPoints entries_;
+    std::shared_ptr<KeptApprovals> approvals_;  // shared with the answers on their way
     struct Answer {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> given;

@@ -139,27 +139,28 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     HostLoop loop({.window = !o.headless, .frameLimit = o.monkey ? o.monkey : o.frames, .speed = o.speed},
                   *screen, clock);
     std::optional<Monkey> monkey;
-    SimulatedJavaSide java(o.sound, o.pay, clock, [&loop, &monkey] {
-        if (monkey)
-            monkey->exitAsked();
-        else
-            loop.requestQuit();
-    });
+    SimulatedJavaSide java(
+        o.sound, o.pay, clock,
+        [&loop, &monkey] {
+            if (monkey)
+                monkey->exitAsked();
+            else
+                loop.requestQuit();
+        },
+        saveDir);
     kite::setJavaSide(&java);
 
     int status = 0;
-    PaymentEntryPoints payments;
     kite::RefPtr<Gallery> gallery;
     if (o.gallery) {
         gallery = startGallery();
         if (!gallery) status = fail(1, "the gallery could not be made");
-    } else if (!launchGame(director.windowPixels(), payments)) {
+    } else if (!launchGame(director.windowPixels(), java)) {
         status = fail(1, "the game did not start (see the log above)");
     } else if (o.battle && !o.autoplay && !enterBattle(*o.battle)) {
         // The first menu has loaded the saves by now: the battle starts from the player's record.
         status = fail(1, "the battle on level " + std::to_string(*o.battle) + " could not be made");
     }
-    java.setPaymentEntryPoints(std::move(payments));
     BattleKeys battleKeys;
     std::optional<FrameStats> stats;
     if (o.frameStats) {

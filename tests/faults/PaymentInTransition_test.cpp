@@ -39,7 +39,7 @@ TEST_F(PaymentInTransition, AnAnswerFromAnotherThreadIsCreditedOnceWheneverItCom
         ASSERT_NE(startButton, nullptr);
         h.tap(h.centreOf(startButton->children().at(0)));
         h.advanceFrames(answerAt);
-        std::thread payer(game_runtime::paymentSucceeded);
+        std::thread payer([] { game_runtime::paymentSucceeded(); });
         payer.join();
         h.advanceFrames(120);
         kite::Scene* scene = h.director().runningScene();
@@ -59,7 +59,7 @@ TEST_F(PaymentInTransition, AnAnswerAfterTheShopWentStopsAFullPurseAtTheTop) {
     tap(shop, QM_Gold::kCloseTag);
     h.tap(h.centreOf(host()->childByTag(QM_Menu::kStartTag)->children().at(0)));
     h.advanceFrames(90);
-    std::thread payer(game_runtime::paymentSucceeded);
+    std::thread payer([] { game_runtime::paymentSucceeded(); });
     payer.join();
     h.advanceFrames(10);
     EXPECT_EQ(app_()->gold, INT_MAX);

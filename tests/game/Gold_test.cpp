@@ -183,7 +183,7 @@ TEST_F(Gold, ClosingAsksForTheBalancesAndALateAnswerIsStillCredited) {
 TEST_F(Gold, AnAnswerFromAnotherThreadIsCreditedOnceAtTheNextFrame) {
     openShop(1000, 10);
     tap(shop, 300);
-    std::thread payer(game_runtime::paymentSucceeded);
+    std::thread payer([] { game_runtime::paymentSucceeded(); });
     payer.join();
     EXPECT_EQ(app_()->diamonds, 10) << "the answer waits for the main thread";
     h.advanceFrames(1);

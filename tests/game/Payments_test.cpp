@@ -1,6 +1,9 @@
 // Real money: one pending payment at a time, held by the payments rather than a screen; its answer
 // settles it once, whichever screen is up.
 #include "game/state/Payments.h"
+
+#include "engine/store/KeyValueStore.h"
+#include "game/app/GameRuntime.h"
 #include "game/screens/QM_Gold.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
@@ -41,9 +44,11 @@ TEST_F(PaymentsTest, OnePaymentIsPendingAtATimeAndTheRecordAwaitsItsAnswer) {
         EXPECT_TRUE(hub().isObserving(app_(), answer)) << answer;
         EXPECT_FALSE(hub().isObserving(shop, answer)) << answer;
     }
-    EXPECT_EQ(hub().observerCount(), listeners + 2) << "one listener per answer";
+    EXPECT_EQ(hub().observerCount(), listeners) << "the payments listen for the whole run";
     post("Fuc1");
-    EXPECT_EQ(hub().observerCount(), listeners) << "an answer ends the listening";
+    EXPECT_FALSE(payments().pending());
+    EXPECT_TRUE(hub().isObserving(app_(), note::kPaySucceeded))
+        << "an approval of a later start is heard too";
 }
 
 // Each answer settles the pending payment: an approval credits its pack once (saved), a refusal
@@ -73,10 +78,16 @@ TEST_F(PaymentsTest, AnAnswerSettlesThePendingPaymentOnce) {
         EXPECT_EQ(app_()->diamonds, c.diamonds) << c.request.pack;
         EXPECT_EQ(savedGold(), c.gold) << c.request.pack;
         EXPECT_EQ(savedDiamonds(), c.diamonds) << c.request.pack;
-        EXPECT_EQ(commits, c.answer == std::string("Fuc0") ? 1 : 0) << c.request.pack;
+        EXPECT_EQ(commits, 1) << "the credit and the request's end are one commit: " << c.request.pack;
+        EXPECT_EQ(store().getInt("pay_request"), 0) << c.request.pack;
+        const bool approved = c.answer == std::string("Fuc0");
+        EXPECT_EQ(h.java.credited, approved ? std::vector<int>{c.request.payIndex()} : std::vector<int>{})
+            << "only a credited approval is acknowledged: " << c.request.pack;
+        h.java.credited.clear();
         EXPECT_EQ(h.log.count(c.line), 1u) << c.request.pack;
         post("Fuc0");
         post("Fuc1");
+        EXPECT_TRUE(h.java.credited.empty()) << "an approval that names no pack acknowledges none";
         EXPECT_EQ(app_()->gold, c.gold) << "a second answer settles nothing";
         EXPECT_EQ(app_()->diamonds, c.diamonds) << "a second answer settles nothing";
         EXPECT_EQ(h.log.count("QM_Gold::BuyGoldY") + h.log.count("QM_Gold::BuyGoldN"), 1u);
@@ -93,6 +104,105 @@ TEST_F(PaymentsTest, APackThatDoesNotExistIsRefused) {
     }
     EXPECT_TRUE(h.java.payments.empty());
     EXPECT_EQ(h.log.count("Payments::request: no entry"), 3u);
+}
+
+// The request is in the store before the Java side hears of it, and the credit with the request's
+// end before the payment is acknowledged: a kill at any moment leaves the one the service needs.
+TEST_F(PaymentsTest, TheRequestIsSavedBeforeThePaymentAndTheCreditBeforeItsAcknowledgement) {
+    startOnTheMenu(1000, 10);
+    int requestAtPay = -1, requestAtAck = -1, goldAtAck = -1;
+    h.java.onPay = [&](int) { requestAtPay = store().getInt("pay_request"); };
+    h.java.onCredited = [&](int) {
+        requestAtAck = store().getInt("pay_request");
+        goldAtAck = savedGold();
+    };
+    ASSERT_TRUE(payments().request({Currency::diamonds, 1}));
+    EXPECT_EQ(requestAtPay, 9 + 1) << "pack 9, saved as its number + 1";
+    game_runtime::paymentSucceeded(9);
+    EXPECT_EQ(h.java.credited, std::vector<int>{9});
+    EXPECT_EQ(requestAtAck, 0);
+    EXPECT_EQ(savedDiamonds(), 160);
+    EXPECT_EQ(goldAtAck, 1000);
+}
+
+// An answer that names its pack settles only the payment of that pack: an approval of another pack
+// was credited before (its request is gone) and is only acknowledged; a decline of another changes
+// nothing.
+TEST_F(PaymentsTest, AnAnswerThatNamesItsPackSettlesOnlyThatPayment) {
+    const struct {
+        bool approved;
+        int named;
+        int gold;  // from 1000, pack 3 (23000) pending
+        bool stillPending;
+        std::vector<int> acknowledged;
+    } cases[] = {
+        {true, 3, 24000, false, {3}},
+        {true, 5, 1000, true, {5}},
+        {false, 3, 1000, false, {}},
+        {false, 5, 1000, true, {}},
+    };
+    for (const auto& c : cases) {
+        endRun();
+        removeSave();
+        startOnTheMenu(1000, 10);
+        h.java.credited.clear();
+        ASSERT_TRUE(payments().request({Currency::gold, 3}));
+        if (c.approved)
+            game_runtime::paymentSucceeded(c.named);
+        else
+            game_runtime::paymentFailed(c.named);
+        EXPECT_EQ(app_()->gold, c.gold) << c.approved << c.named;
+        EXPECT_EQ(savedGold(), c.gold) << c.approved << c.named;
+        EXPECT_EQ(payments().pending().has_value(), c.stillPending) << c.approved << c.named;
+        EXPECT_EQ(store().getInt("pay_request"), c.stillPending ? 4 : 0) << c.approved << c.named;
+        EXPECT_EQ(h.java.credited, c.acknowledged) << c.approved << c.named;
+    }
+}
+
+// A payment asked for in a run that ended before its answer is pending again at the next start,
+// and the Java side is asked to answer it once more; its approval is credited once then. A Java
+// side that cannot answer again would leave the shop waiting for ever: the request is dropped.
+TEST_F(PaymentsTest, APaymentOfAnEarlierRunIsAnsweredAtTheNextStart) {
+    startOnTheMenu(1000, 10);
+    ASSERT_TRUE(payments().request({Currency::gold, 7}));
+    restart();
+    EXPECT_EQ(h.java.restored, std::vector<int>{7});
+    ASSERT_EQ(payments().pending(), (Request{Currency::gold, 7}));
+    EXPECT_FALSE(payments().request({Currency::gold, 0})) << "still one payment at a time";
+    game_runtime::paymentSucceeded(7);
+    EXPECT_EQ(savedGold(), 211000);
+    EXPECT_EQ(h.java.credited, std::vector<int>{7});
+
+    // Delivered once more at a later start, it was credited before: acknowledged, nothing credited.
+    h.java.restored.clear();
+    h.java.credited.clear();
+    restart();
+    EXPECT_TRUE(h.java.restored.empty()) << "nothing was pending";
+    game_runtime::paymentSucceeded(7);
+    EXPECT_EQ(savedGold(), 211000);
+    EXPECT_EQ(h.java.credited, std::vector<int>{7});
+    EXPECT_TRUE(h.log.contains("payment for pack 7 approved again: credited before"));
+
+    ASSERT_TRUE(payments().request({Currency::gold, 0}));
+    endRun();
+    h.java.hasPayRestore = false;
+    start();
+    EXPECT_FALSE(payments().pending());
+    EXPECT_EQ(store().getInt("pay_request"), 0);
+    EXPECT_TRUE(h.log.contains("payment for pack 0 from an earlier run dropped"));
+    EXPECT_TRUE(payments().request({Currency::gold, 1})) << "the shop is not blocked";
+}
+
+// A payment whose pack could not be kept would take the money and lose the goods with the run.
+TEST_F(PaymentsTest, NoPaymentIsTakenWhileProgressIsNotKept) {
+    auto owner = kite::KeyValueStore::open(h.saveFile());  // another program holds the save
+    ASSERT_TRUE(owner);
+    start();
+    ASSERT_FALSE(app_()->keepsProgress());
+    EXPECT_FALSE(payments().request({Currency::gold, 2}));
+    EXPECT_FALSE(payments().pending());
+    EXPECT_TRUE(h.java.payments.empty()) << "the Java side is not asked";
+    EXPECT_TRUE(h.log.contains("payment for pack 2 refused: progress is not being kept"));
 }
 
 }  // namespace

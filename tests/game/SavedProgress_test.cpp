@@ -131,7 +131,8 @@ TEST_F(SavedProgressTest, AFirstStartWritesExactlyTheSaveFormat) {
                                       "array_count",
                                       "game_teach_index",
                                       "first_fx",
-                                      "game_date"};
+                                      "game_date",
+                                      "pay_request"};
     const struct {
         const char* format;
         int count;
@@ -189,6 +190,7 @@ TEST_F(SavedProgressTest, EverySavedFieldSurvivesARestart) {
         {"array_count", &QM_App::petCount, 2},
         {"game_teach_index", &QM_App::teachIndex, 43},
         {"game_date", &QM_App::lastDate, 20000},
+        {"pay_request", &QM_App::payRequest, 7},
     };
     struct Flag {
         const char* key;

@@ -5,6 +5,9 @@
 #include <future>
 #include <memory>
 
+#include <fstream>
+
+#include "engine/core/MainThreadQueue.h"
 #include "hosts/desktop/SimulatedJavaSide.h"
 #include "hosts/desktop/VirtualClock.h"
 #include "tests/support/Harness.h"
@@ -14,15 +17,32 @@ namespace {
 
 class SimulatedJavaSideTest : public ::testing::Test {
   protected:
-    std::unique_ptr<SimulatedJavaSide> make(PayAnswer pay) {
-        auto java = std::make_unique<SimulatedJavaSide>(true, pay, clock, [this] { ++exits; });
-        java->setPaymentEntryPoints({[this] { answered("succeeded"); }, [this] { answered("failed"); }});
+    ~SimulatedJavaSideTest() override { kite::MainThreadQueue::shared().clear(); }
+    std::unique_ptr<SimulatedJavaSide> make(PayAnswer pay, const std::string& folder = {}) {
+        auto java = std::make_unique<SimulatedJavaSide>(
+            true, pay, clock, [this] { ++exits; }, folder);
+        java->setPaymentEntryPoints({[this](int pack) { answered("succeeded", pack); },
+                                     [this](int pack) { answered("failed", pack); }});
         return java;
     }
-    void answered(const char* what) {
+    void answered(const char* what, int pack) {
         ++answers;
+        heard.push_back(std::string(what) + " " + std::to_string(pack));
         promise.set_value(what);
     }
+    // Half a second and a little more of game time, then the main thread's next frame.
+    void passTheAnswersMoment() {
+        for (int frame = 0; frame < 31; ++frame) clock.advance(1.0 / 60);
+        kite::MainThreadQueue::shared().drain();
+    }
+    std::vector<std::string> heardSinceLast() { return std::exchange(heard, {}); }
+    void expectAnswers(const std::vector<std::string>& expected) {
+        promise = {};
+        passTheAnswersMoment();
+        EXPECT_EQ(heardSinceLast(), expected);
+    }
+
+    std::vector<std::string> heard;
 
     kite::testkit::LogCapture log;
     VirtualClock clock;
@@ -53,7 +73,9 @@ TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASeco
         std::future<std::string> answer = promise.get_future();
         EXPECT_TRUE(java->doPay(3));
         for (int frame = 0; frame < 31; ++frame) clock.advance(1.0 / 60);
+        EXPECT_EQ(answers, 0) << "given on the main thread, not on the service's own";
         // The frame that passes the answer's moment waits for it: a run flat out never outpaces it.
+        kite::MainThreadQueue::shared().drain();
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready) << c.entry;
         EXPECT_EQ(answer.get(), c.entry);
         EXPECT_TRUE(log.contains(c.line)) << c.line;
@@ -67,10 +89,12 @@ TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASeco
 TEST_F(SimulatedJavaSideTest, AnswersGivenAreLetGo) {
     int given = 0;
     SimulatedJavaSide java(true, PayAnswer::Approve, clock, {});
-    java.setPaymentEntryPoints({[&given] { ++given; }, {}});
+    java.setPaymentEntryPoints({[&given](int) { ++given; }, {}});
     for (int pack = 0; pack < 50; ++pack) {
         ASSERT_TRUE(java.doPay(pack % 10));
         clock.advance(SimulatedJavaSide::kPayDelay + 0.1);
+        kite::MainThreadQueue::shared().drain();
+        java.payCredited(pack % 10);
     }
     EXPECT_EQ(given, 50);
     java.doPay(0);
@@ -83,6 +107,7 @@ TEST_F(SimulatedJavaSideTest, NoAnswerComesBeforeItIsDueOrAfterTheSideIsGone) {
     clock.advance(SimulatedJavaSide::kPayDelay * 0.9);
     // Destroying it joins the waiting thread: had the answer run, it would have counted.
     java.reset();
+    kite::MainThreadQueue::shared().drain();
     EXPECT_EQ(answers, 0);
     EXPECT_FALSE(log.contains("payment for pack 1"));
 }
@@ -94,6 +119,48 @@ TEST_F(SimulatedJavaSideTest, NoneNeverAnswers) {
     java.reset();
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(log.contains("doPay(5): the payment service will not answer"));
+}
+
+// Like a real payment service: an approval stays kept, in its own file beside the save, until the
+// game says it is credited, and the kept ones are given again at the next start.
+TEST_F(SimulatedJavaSideTest, AnApprovalIsKeptUntilCreditedAndGivenAgainAtTheNextStart) {
+    kite::testkit::TempDir save;
+    auto java = make(PayAnswer::Approve, save.path());
+    java->doPay(4);
+    expectAnswers({"succeeded 4"});
+    java.reset();  // the program ends before the game credits it
+
+    java = make(PayAnswer::Approve, save.path());
+    EXPECT_EQ(java->approvals().packs(), std::vector<int>{4});
+    java->deliverKeptApprovals();
+    expectAnswers({"succeeded 4"});
+    java->doPay(4);
+    expectAnswers({"failed 4"});  // what it holds unconsumed it does not sell again
+    java->payCredited(4);
+    EXPECT_TRUE(java->approvals().packs().empty());
+    java.reset();
+
+    java = make(PayAnswer::Approve, save.path());
+    java->deliverKeptApprovals();
+    expectAnswers({});
+    std::ifstream file(save.file(KeptApprovals::kFileName));
+    EXPECT_TRUE(file.good()) << "the list is a file of its own beside the save";
+}
+
+// Asked about a payment of an earlier run: one it approved comes with the kept approvals, one it
+// never approved is no purchase (declined), and a service that never answers does not answer that.
+TEST_F(SimulatedJavaSideTest, ARestoreIsAnsweredByWhatTheServiceHolds) {
+    kite::testkit::TempDir save;
+    { std::ofstream(save.file(KeptApprovals::kFileName)) << "6\nseven\n"; }
+    auto java = make(PayAnswer::Approve, save.path());
+    EXPECT_TRUE(log.contains("line \"seven\" is no pack"));
+    EXPECT_EQ(java->approvals().packs(), std::vector<int>{6});
+    EXPECT_TRUE(java->payRestore(6));
+    EXPECT_TRUE(java->payRestore(2));
+    expectAnswers({"failed 2"});
+    java = make(PayAnswer::None, save.path());
+    java->payRestore(2);
+    expectAnswers({});
 }
 
 TEST_F(SimulatedJavaSideTest, KeyExitEndsTheRun) {

@@ -69,6 +69,20 @@ std::optional<bool> RecordingJavaSide::getSoundSet() {
 bool RecordingJavaSide::doPay(int pack) {
     if (!hasDoPay) return false;
     payments.push_back(pack);
+    if (onPay) onPay(pack);
+    return true;
+}
+
+bool RecordingJavaSide::payCredited(int pack) {
+    if (!hasPayCredited) return false;
+    credited.push_back(pack);
+    if (onCredited) onCredited(pack);
+    return true;
+}
+
+bool RecordingJavaSide::payRestore(int pack) {
+    if (!hasPayRestore) return false;
+    restored.push_back(pack);
     return true;
 }
 

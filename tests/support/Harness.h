@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -61,12 +62,16 @@ class RecordingJavaSide : public JavaSide {
   public:
     std::optional<bool> getSoundSet() override;
     bool doPay(int pack) override;
+    bool payCredited(int pack) override;
+    bool payRestore(int pack) override;
     bool keyExit() override;
 
     std::optional<bool> soundSet = true;  // nullopt: the method is missing
-    bool hasDoPay = true, hasKeyExit = true;
+    bool hasDoPay = true, hasKeyExit = true, hasPayCredited = true, hasPayRestore = true;
     int soundQueries = 0, exits = 0;
-    std::vector<int> payments;
+    std::vector<int> payments, credited, restored;
+    // Runs inside doPay and payCredited: what the store holds at the moment the Java side is called.
+    std::function<void(int pack)> onPay, onCredited;
 };
 
 // The engine on the null renderer with a virtual clock, recording audio, log and Java side, and a

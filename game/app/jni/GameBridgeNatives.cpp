@@ -75,6 +75,12 @@ void JNICALL paySucceeded(JNIEnv*, jclass) {
 void JNICALL payFailed(JNIEnv*, jclass) {
     game_runtime::paymentFailed();
 }
+void JNICALL packPaySucceeded(JNIEnv*, jclass, jint pack) {
+    game_runtime::paymentSucceeded(pack);
+}
+void JNICALL packPayFailed(JNIEnv*, jclass, jint pack) {
+    game_runtime::paymentFailed(pack);
+}
 void JNICALL frame(JNIEnv*, jclass, jdouble seconds) {
     if (onGameThread("nativeFrame")) game_runtime::frame(seconds);
 }
@@ -119,6 +125,8 @@ bool registerNatives(JNIEnv* env, jclass bridge) {
         native("nativeSurfaceChanged", "(II)V", fn(surfaceChanged)),
         native("nativePaySucceeded", "()V", fn(paySucceeded)),
         native("nativePayFailed", "()V", fn(payFailed)),
+        native("nativePaySucceeded", "(I)V", fn(packPaySucceeded)),
+        native("nativePayFailed", "(I)V", fn(packPayFailed)),
         native("nativeFrame", "(D)V", fn(frame)),
         native("nativeTouchDown", "(FF)V", fn(touchDown)),
         native("nativeTouchMove", "(FF)V", fn(touchMove)),

@@ -130,6 +130,18 @@ bool JniJavaSide::doPay(int pack) {
     return env && callVoid(env, "doPay", "(I)V", args);
 }
 
+bool JniJavaSide::payCredited(int pack) {
+    JNIEnv* env = this->env();
+    const jvalue args[] = {{.i = static_cast<jint>(pack)}};
+    return env && callVoid(env, "payCredited", "(I)V", args);
+}
+
+bool JniJavaSide::payRestore(int pack) {
+    JNIEnv* env = this->env();
+    const jvalue args[] = {{.i = static_cast<jint>(pack)}};
+    return env && callVoid(env, "payRestore", "(I)V", args);
+}
+
 bool JniJavaSide::keyExit() {
     JNIEnv* env = this->env();
     const jvalue none[1] = {};

@@ -24,6 +24,8 @@ class JniJavaSide : public kite::JavaSide {
 
     std::optional<bool> getSoundSet() override;
     bool doPay(int pack) override;
+    bool payCredited(int pack) override;
+    bool payRestore(int pack) override;
     bool keyExit() override;
 
     // One log line to GameBridge.log, or to stderr when the method is missing or Java cannot be

@@ -19,6 +19,10 @@ public final class GameBridge {
 
     public static native void nativePayFailed();
 
+    public static native void nativePaySucceeded(int pack);
+
+    public static native void nativePayFailed(int pack);
+
     public static native void nativeFrame(double seconds);
 
     public static native void nativeTouchDown(float x, float y);

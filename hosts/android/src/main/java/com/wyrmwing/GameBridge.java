@@ -5,17 +5,34 @@ package com.wyrmwing;
  *
  * <p>The activity loads the library ({@code System.loadLibrary("wyrmwing")}), sets the fields below
  * and drives the game through the native methods from its GL thread. The library calls back the
- * static methods {@code getSoundSet}, {@code doPay}, {@code keyExit}, {@code log} and the sound
- * methods on that same thread.
+ * static methods {@code getSoundSet}, {@code doPay}, {@code payCredited}, {@code payRestore},
+ * {@code keyExit}, {@code log} and the sound methods on that same thread.
  */
 public final class GameBridge {
     /**
-     * Takes payment for a pack (0 to 9). The answer comes later, from any thread, through {@link
-     * #nativePaySucceeded} or {@link #nativePayFailed}; a service that never answers leaves the shop
-     * waiting.
+     * Takes payment for a pack (0 to 9). Like every real payment service it keeps an approval until
+     * the game has credited it: answer later, from any thread, with {@link #nativePaySucceeded(int)}
+     * or {@link #nativePayFailed(int)}, and consume the purchase only in {@link #credited}. An
+     * approval not yet credited when the app ends is delivered again, with nativePaySucceeded(pack),
+     * at the next start. A service that never answers leaves the shop waiting.
      */
     public interface PaymentService {
         void pay(int pack);
+
+        /**
+         * The game has credited the approval of the pack and saved it: consume the purchase now.
+         * Until this call the approval must survive the app's death and come again at the next start.
+         */
+        default void credited(int pack) {}
+
+        /**
+         * The game asked for this pack in an earlier run and heard no answer. Answer it once more:
+         * nativePaySucceeded(pack) for a purchase you hold unconsumed, nativePayFailed(pack) when there
+         * is no such purchase. A service that keeps no approvals has none, so this one declines.
+         */
+        default void restore(int pack) {
+            answerLater(() -> nativePayFailed(pack));
+        }
     }
 
     /** Receives every line the game logs. It runs under the game's log lock: no calls back into the game. */
@@ -77,14 +94,26 @@ public final class GameBridge {
 
     static void doPay(int pack) {
         PaymentService service = paymentService;
-        if (service != null) {
-            service.pay(pack);
-            return;
-        }
-        // Answered from another thread, as a real service would: the shop is still inside its call.
-        Thread answer = new Thread(GameBridge::nativePayFailed, "wyrmwing-no-payment");
-        answer.setDaemon(true);
-        answer.start();
+        if (service != null) service.pay(pack);
+        else answerLater(() -> nativePayFailed(pack));
+    }
+
+    static void payCredited(int pack) {
+        PaymentService service = paymentService;
+        if (service != null) service.credited(pack);
+    }
+
+    static void payRestore(int pack) {
+        PaymentService service = paymentService;
+        if (service != null) service.restore(pack);
+        else answerLater(() -> nativePayFailed(pack));
+    }
+
+    // Answered from another thread, as a real service would: the game is still inside its call.
+    private static void answerLater(Runnable answer) {
+        Thread thread = new Thread(answer, "wyrmwing-payment-answer");
+        thread.setDaemon(true);
+        thread.start();
     }
 
     static void keyExit() {
@@ -170,9 +199,21 @@ public final class GameBridge {
      * letterboxes its 1067 × 640 area into it. */
     public static native void nativeSurfaceChanged(int width, int height);
 
+    /** The approval of the payment pending, whichever pack it is for; prefer the one that names it. */
     public static native void nativePaySucceeded();
 
+    /** The decline or cancellation of the payment pending; prefer the one that names its pack. */
     public static native void nativePayFailed();
+
+    /**
+     * The payment of the pack was approved (again, at a start, for an approval not yet credited).
+     * The game credits it once, saves it, then calls {@link PaymentService#credited}; an approval of a
+     * pack it credited before is only acknowledged.
+     */
+    public static native void nativePaySucceeded(int pack);
+
+    /** The payment of the pack was declined or cancelled, or there is no such purchase. */
+    public static native void nativePayFailed(int pack);
 
     /** One frame, seconds since the last. */
     public static native void nativeFrame(double seconds);

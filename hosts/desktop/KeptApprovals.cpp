@@ -1,0 +1,89 @@
+#include "hosts/desktop/KeptApprovals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "engine/base/Log.h"
+
+namespace host {
+
+KeptApprovals::KeptApprovals(std::string folder)
+    : path_(folder.empty() ? std::string() : folder + "/" + kFileName) {
+    if (path_.empty()) return;
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line)) {
+        char* end = nullptr;
+        const long pack = std::strtol(line.c_str(), &end, 10);
+        if (line.empty() || *end != '\0' || pack < 0 || pack > 9)
+            kite::log("java side: %s: line \"%s\" is no pack; left out", path_.c_str(), line.c_str());
+        else
+            packs_.push_back(static_cast<int>(pack));
+    }
+    if (!packs_.empty()) kite::log("java side: %zu approved payments not yet credited", packs_.size());
+}
+
+bool KeptApprovals::write(const std::vector<int>& packs) const {
+    if (path_.empty()) return true;
+    std::string text;
+    for (int pack : packs) text += std::to_string(pack) + "\n";
+    const std::string fresh = path_ + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+              ::fdatasync(fd) == 0;
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (ok && ::rename(fresh.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        kite::log("java side: %s could not be written: %s", path_.c_str(), std::strerror(error));
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    // The rename itself lasts once the folder is synced.
+    const std::string folder = path_.substr(0, path_.rfind('/'));
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool KeptApprovals::add(int pack) {
+    const std::lock_guard lock(mutex_);
+    std::vector<int> next = packs_;
+    next.push_back(pack);
+    if (!write(next)) return false;
+    packs_ = std::move(next);
+    return true;
+}
+
+bool KeptApprovals::remove(int pack) {
+    const std::lock_guard lock(mutex_);
+    std::vector<int> next = packs_;
+    const auto it = std::find(next.begin(), next.end(), pack);
+    if (it == next.end()) return false;
+    next.erase(it);
+    if (!write(next)) return false;
+    packs_ = std::move(next);
+    return true;
+}
+
+bool KeptApprovals::holds(int pack) const {
+    const std::lock_guard lock(mutex_);
+    return std::find(packs_.begin(), packs_.end(), pack) != packs_.end();
+}
+
+std::vector<int> KeptApprovals::packs() const {
+    const std::lock_guard lock(mutex_);
+    return packs_;
+}
+
+}  // namespace host
