@@ -20,24 +20,6 @@ readonly PACK=500 BASE_GOLD=50000
 readonly BASE_SQL="INSERT OR REPLACE INTO kv VALUES('game_teach_index',0,6),('teach0_complete',1,1),
   ('info_total_gold',0,$BASE_GOLD);"
 
-# run DIR SAVE FLAGS SCRIPT [strace options...]: plays SCRIPT in DIR on a copy of the folder SAVE.
-run() {
-  local dir=$1 save=$2 flags=$3 script=$4
-  shift 4
-  rm -rf "$dir" && mkdir -p "$dir/save"
-  [ -n "$save" ] && cp -a "$save/." "$dir/save/"
-  printf '%b' "$script" >"$dir/script.txt"
-  local asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-  # shellcheck disable=SC2086
-  (cd "$dir" && if [ $# -gt 0 ]; then
-    ASAN_OPTIONS=$asan "$strace" -f -qq "$@" "$program" --headless --today "$today" --seed 5 --save-dir save \
-      --speed 25 $flags --script script.txt --log run.log >out.txt 2>&1
-  else
-    "$program" --headless --today "$today" --seed 5 --save-dir save --speed 25 $flags --script script.txt \
-      --log run.log >out.txt 2>&1
-  fi) 2>/dev/null  # the shell's own word on a killed run
-}
-
 value() {
   "$sqlite" "$1/save/wyrmwing.db" "SELECT value FROM kv WHERE key = '$2'" 2>/dev/null
 }
@@ -48,14 +30,14 @@ kept() {
 }
 
 base="$work/base"
-if ! run "$base" "" "" 'wait 0.2\ntap 539 175\nwait 0.5\n' || ! "$sqlite" "$base/save/wyrmwing.db" "$BASE_SQL"; then
+if ! play "$base" "" "" 'wait 0.2\ntap 539 175\nwait 0.5\n' || ! "$sqlite" "$base/save/wyrmwing.db" "$BASE_SQL"; then
   echo "$RUNNER: the prepared save could not be made: $(tail -3 "$base/out.txt")" >&2
   exit 1
 fi
 
 for pay in approve decline; do
   dir="$work/$pay"
-  run "$dir/trace" "$base/save" "--pay $pay" "$BUY" -e trace=openat,fdatasync,pwrite64 -o trace.txt
+  play "$dir/trace" "$base/save" "--pay $pay --speed 25" "$BUY" -e trace=openat,fdatasync,pwrite64 -o trace.txt
   untouched=$BASE_GOLD
   [ "$pay" = approve ] && untouched=$((BASE_GOLD + PACK))
   [ "$(value "$dir/trace" info_total_gold)" = "$untouched" ] ||
@@ -71,13 +53,13 @@ for pay in approve decline; do
     (
       call=${point%:*} n=${point#*:}
       kill_dir="$dir/kill-$call-$n"
-      run "$kill_dir/killed" "$base/save" "--pay $pay" "$BUY" -o /dev/null -e trace="$call" \
+      play "$kill_dir/killed" "$base/save" "--pay $pay --speed 25" "$BUY" -o /dev/null -e trace="$call" \
         -e inject="$call":signal=SIGKILL:when="$n"
       # What the service had approved when the program died: kept, or credited (and so no longer kept).
       approved=0
       gold=$(value "$kill_dir/killed" info_total_gold)
       { kept "$kill_dir/killed" | grep -qx 0 || [ "$gold" = $((BASE_GOLD + PACK)) ]; } && approved=1
-      run "$kill_dir/again" "$kill_dir/killed/save" "--pay $pay" 'wait 0.3\ntap 534 56\nwait 2\n'
+      play "$kill_dir/again" "$kill_dir/killed/save" "--pay $pay --speed 25" 'wait 0.3\ntap 534 56\nwait 2\n'
       verdict=once
       [ "$approved" = 1 ] || verdict=none
       want=$((BASE_GOLD + approved * PACK))
