@@ -89,9 +89,12 @@ void QM_Game::bullet_move_over(kite::Node* node) {
 void QM_Game::item_move_over(kite::Node* node) {
     if (itemLayer) itemLayer->removeChild(node, true);
 }
-void QM_Game::xxx_over(kite::Node*) {
-    showRing(app.roleSprite, QM_Fj::kMagnetInnerTag, QM_Fj::kMagnetInnerScale);
+// The ring's own heroine: the record's may already be the next battle's.
+void QM_Game::xxx_over(kite::Node* ring) {
+    showRing(dynamic_cast<QM_Fj*>(ring ? ring->parent() : nullptr), QM_Fj::kMagnetInnerTag,
+             QM_Fj::kMagnetInnerScale);
 }
-void QM_Game::xxx_over_ex(kite::Node*) {
-    showRing(app.roleSprite, QM_Fj::kMagnetOuterTag, QM_Fj::kMagnetOuterScale);
+void QM_Game::xxx_over_ex(kite::Node* ring) {
+    showRing(dynamic_cast<QM_Fj*>(ring ? ring->parent() : nullptr), QM_Fj::kMagnetOuterTag,
+             QM_Fj::kMagnetOuterScale);
 }

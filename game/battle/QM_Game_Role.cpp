@@ -34,7 +34,6 @@ void QM_Game::addRole() {
     app.roleSprite = QM_Fj::createNode(frame, app.roleIndex + 10);
     QM_Fj* hero = app.roleSprite;
     if (!hero) return;
-    hero->game = this;
     hero->setPosition(200, winSize.height / 2);
     gameLayer->addChild(hero, kRoleZ);
     hero->setScale(0.8f);

@@ -20,8 +20,11 @@ run() {
   shift
   while [ $# -gt 0 ] && [ "$1" != -- ]; do wrapper+=("$1"); shift; done
   shift
-  (cd "$dir" && timeout 60 "${wrapper[@]}" "$program" --headless --today "$today" --seed 17 --save-dir save \
-    --log run.log "$@" >out.txt 2>&1)
+  # The leak check stops the world with ptrace, which a traced program cannot.
+  local asan=${ASAN_OPTIONS:-}
+  [ ${#wrapper[@]} -gt 0 ] && asan=${asan:+$asan:}detect_leaks=0
+  (cd "$dir" && ASAN_OPTIONS=$asan timeout 60 "${wrapper[@]}" "$program" --headless --today "$today" --seed 17 \
+    --save-dir save --log run.log "$@" >out.txt 2>&1)
 }
 
 # The gold the character screen's label (tag 500) shows in a scene dump.

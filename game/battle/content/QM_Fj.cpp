@@ -135,8 +135,11 @@ void QM_Fj::tempFun3() {
         r->setVisible(true);
         const auto back = ring.back;
         r->runAction(kite::RepeatForever::create(kite::Sequence::create(
-            {kite::ScaleTo::create(0.5f, 0.1f), kite::CallFunc::create([this, back](kite::Node* n) {
-                 if (game) (game->*back)(n);
+            {kite::ScaleTo::create(0.5f, 0.1f), kite::CallFunc::create([back](kite::Node* n) {
+                 // The battle she flies in, found through her: a ring its action keeps after she has
+                 // left the battle finds none.
+                 for (kite::Node* up = n->parent(); up; up = up->parent())
+                     if (auto* battle = dynamic_cast<QM_Game*>(up)) return (battle->*back)(n);
              })})));
     }
 }

@@ -5,7 +5,6 @@
 namespace kite {
 class Animation;
 }
-class QM_Game;
 
 // The heroine on her dragon: her power-up timers, shield, sprint trail and after-hit blinking.
 class QM_Fj : public kite::Sprite {
@@ -21,7 +20,6 @@ class QM_Fj : public kite::Sprite {
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
 
-    QM_Game* game = nullptr;  // not owned: the battle that made her
     kite::Rect hitRect;
     bool doubleShot = false;
     int doubleShotTick = 0;
