@@ -180,6 +180,41 @@ TEST_F(Gold, ClosingAsksForTheBalancesAndALateAnswerIsStillCredited) {
     EXPECT_EQ(heard["RefrushGold"], 1) << "only closing asks for a redraw";
 }
 
+// A shop closed while its payment waits and opened again offers no second one, and each answer
+// settles only the payment it answers, in either order.
+TEST_F(Gold, AReopenedShopWaitsForThePaymentOfTheOneBefore) {
+    struct Case {
+        bool firstApproved;
+        int gold;  // from 1000, after pack 0 (500) is answered and the reopened shop's pack 1 (5100)
+    };
+    for (const Case c : {Case{false, 6100}, Case{true, 6600}}) {
+        endRun();
+        removeSave();
+        h.java.payments.clear();
+        openShop(1000, 10);
+        tap(shop, 200);
+        tap(shop, QM_Gold::kCloseTag);
+        shop = open(QM_Gold::createNode(), dialog_z::kDialog);
+        ASSERT_TRUE(shop->paymentPending());
+        tap(shop, 201);
+        EXPECT_EQ(h.java.payments, std::vector<int>{0}) << "no second payment while the first waits";
+
+        if (c.firstApproved)
+            game_runtime::paymentSucceeded(0);
+        else
+            game_runtime::paymentFailed(0);
+        game_runtime::paymentFailed(1);  // no payment of pack 1 was asked for: it settles nothing
+        EXPECT_EQ(savedGold(), c.firstApproved ? 1500 : 1000);
+        tap(shop, 201);
+        EXPECT_EQ(h.java.payments, (std::vector<int>{0, 1}));
+        game_runtime::paymentFailed(0);  // an old answer again: pack 1's payment still waits
+        ASSERT_TRUE(shop->paymentPending());
+        game_runtime::paymentSucceeded(1);
+        EXPECT_EQ(savedGold(), c.gold);
+        EXPECT_FALSE(shop->paymentPending());
+    }
+}
+
 TEST_F(Gold, AnAnswerFromAnotherThreadIsCreditedOnceAtTheNextFrame) {
     openShop(1000, 10);
     tap(shop, 300);
