@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/Kinds.h"
@@ -112,9 +113,8 @@ void QM_Game::endSprint() {
     app.fastTick = 0;
     gameLayer->setPosition(0, 0);
     // What is still on screen is destroyed, and counted.
-    for (kite::Node* child : enemyLayer->children()) {
-        if (!child->isVisible()) continue;
-        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
+    sweep::eachVisible<kite::Node>(enemyLayer, [this](kite::Node& child) {
+        if (auto* enemy = dynamic_cast<QM_Sp*>(&child)) {
             const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
             enemy->life = 0;
             if (enemy->kind == enemy_kind::kChain)
@@ -122,9 +122,9 @@ void QM_Game::endSprint() {
             else
                 addBombEfx(x, y, enemy->kind);
         }
-        child->setVisible(false);
-        child->stopAllActions();
-    }
+        child.setVisible(false);
+        child.stopAllActions();
+    });
     app.sprintFactor = 1;
     QM_Fj* hero = app.roleSprite;
     for (int tag : QM_Fj::kTrailTags)
