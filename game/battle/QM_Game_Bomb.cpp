@@ -23,7 +23,6 @@ namespace {
 constexpr int kBossBombDamage = 1000;
 constexpr int kChainBlast = 3;
 constexpr float kFlashSeconds = 0.5f;
-constexpr int kFlashZ = 11;
 constexpr int kDragonPassZ = 800;
 
 }  // namespace
@@ -44,14 +43,7 @@ void QM_Game::gameSkill(kite::Node* sender) {
     bombCoolTick = 0;
 
     addSkillDownEfx();
-    if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(app.roleSprite->position());
-        flash->setScale(0.1f);
-        addChild(flash, kFlashZ);
-        flash->runAction(
-            kite::Sequence::create({kite::ScaleTo::create(kFlashSeconds, 10),
-                                    kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
-    }
+    addRoleFlash(kFlashSeconds);
     clearEnemyAndBullet();
     app.tw_playEffect("use_skill_down.wav");
 }

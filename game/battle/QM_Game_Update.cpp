@@ -30,6 +30,8 @@ constexpr int kShakeUpdates = 15, kFailEndAt = 60;
 constexpr int kStartItemUpdates = 50;
 constexpr int kStartDelayUpdates = 99;
 constexpr int kEnemy8Every = 399, kEnemy9Every = 599;
+constexpr float kSprintFlashSeconds = 0.3f;
+constexpr int kRoleFlashZ = 11;
 
 void showBanner(kite::Node* layer, int tag) {
     layer->setVisible(true);
@@ -129,15 +131,19 @@ void QM_Game::endSprint() {
     QM_Fj* hero = app.roleSprite;
     for (int tag : QM_Fj::kTrailTags)
         if (kite::Node* trail = hero->childByTag(tag)) trail->setVisible(false);
-    if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(hero->position());
-        flash->setScale(0.1f);
-        addChild(flash, 11);
-        flash->runAction(
-            kite::Sequence::create({kite::ScaleTo::create(0.3f, 10),
-                                    kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
-    }
+    addRoleFlash(kSprintFlashSeconds);
     kite::log("end_role_move_distance = %d", moveDistance);
+}
+
+void QM_Game::addRoleFlash(float seconds) {
+    kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png");
+    if (!flash || !app.roleSprite) return;
+    flash->setPosition(app.roleSprite->position());
+    flash->setScale(0.1f);
+    addChild(flash, kRoleFlashZ, kFlashTag);
+    flash->runAction(
+        kite::Sequence::create({kite::ScaleTo::create(seconds, 10),
+                                kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
 }
 
 // The start-sprint button is on offer for the first moments only.
