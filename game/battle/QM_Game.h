@@ -222,6 +222,7 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void buildBossBarAndMission();
 
     // The steps of updateGame, in their order. A step that returns false ends the update.
+    void stepBossBar();  // the HUD's, before anything may end the update
     bool stepWinSequence();
     bool stepFailSequence();
     void stepSprint();

@@ -1,4 +1,5 @@
 // The battle's two clocks: the map scroll every 0.01 s and the battle's update every 0.03 s.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -55,6 +56,7 @@ void QM_Game::updateMap(float) {
 
 // The battle's schedule, one step per concern, in this order.
 void QM_Game::updateGame(float) {
+    stepBossBar();
     if (gameEnded || paused) return;
     if (!stepWinSequence()) return;
     if (!stepFailSequence()) return;
@@ -245,6 +247,24 @@ void QM_Game::stepBoss() {
         addEnemy_100();
     else
         addEnemy_101();
+}
+
+// The bar shows the boss's life at every update, held by the black hole or not: empty, never
+// mirrored, once a bomb took it below nothing or it fell.
+void QM_Game::stepBossBar() {
+    if (!app.bossLevel || !bossHpLayer) return;
+    kite::Node* fill = bossHpLayer->childByTag(kBossFillTag);
+    if (!fill) return;
+    const QM_Sp* boss = nullptr;
+    for (kite::Node* child : enemyLayer->children())
+        if (auto* enemy = dynamic_cast<QM_Sp*>(child); enemy && enemy->isBoss() && enemy->isVisible()) {
+            boss = enemy;
+            break;
+        }
+    if (boss)
+        fill->setScaleX(static_cast<float>(std::max(boss->life, 0)) / static_cast<float>(boss->maxLife));
+    else if (app.bossDefeated)
+        fill->setScaleX(0);
 }
 
 void QM_Game::stepAllItems() {

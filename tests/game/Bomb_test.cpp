@@ -151,7 +151,7 @@ TEST_F(Bomb, BossZeroNeedsFourBombsAndOneMoreHit) {
 
     g->paused = true;  // the bar alone, without her shots
     boss->life = -1000;
-    h.advanceTimer(boss, "updateSp", 1);
+    updates(1);
     kite::Node* fill = g->bossHpLayer->childByTag(QM_Game::kBossFillTag);
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->scaleX(), 0) << "an empty bar, not a mirrored one";

@@ -303,8 +303,8 @@ TEST_F(EnemyTest, TheBossBarFollowsTheBossLife) {
     kite::Node* fill = g->bossHpLayer->childByTag(QM_Game::kBossFillTag);
     ASSERT_NE(fill, nullptr);
     bosses[0]->life = 1000;
-    spUpdates(bosses[0], 1);
-    EXPECT_FLOAT_EQ(fill->scaleX(), 0.25f);
+    updates(1);
+    EXPECT_FLOAT_EQ(fill->scaleX(), 0.25f) << "the battle's update fills it, paused or not";
 }
 
 TEST_F(EnemyTest, HitFlashesPlayOnceOnTheEnemy) {
