@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Spawn.h"
 #include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
@@ -95,7 +96,8 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
         enemy->addHitEfx(2);
         enemy->stopAllActions();
         enemyMoveTime = battle_rules::chilledMoveTime(enemyMoveTime, bullet->level);
-        enemy->runAction(kite::MoveBy::create(enemyMoveTime, {-(winSize.width + kChillFlightBeyond), 0}));
+        enemy->runAction(
+            spawn::flight(kite::MoveBy::create(enemyMoveTime, {-(winSize.width + kChillFlightBeyond), 0})));
     }
     // The black hole stops it where it is, for good: no pause or resume lets it go.
     if (hit.holds) {
