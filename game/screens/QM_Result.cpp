@@ -20,6 +20,12 @@ namespace {
 constexpr const char* kResultMusic = "sound/game_bg0.wav";
 constexpr int kTipZ = 2000;
 
+bool rewardWaiting(const QM_App& app) {
+    for (int i = 0; i < QM_App::kAchievements; ++i)
+        if (app.achievementOpen[i] && !app.achievementTaken[i]) return true;
+    return false;
+}
+
 }  // namespace
 
 bool QM_Result::initRes() {
@@ -57,9 +63,9 @@ bool QM_Result::initRes() {
     const int reachedBefore = app->checkCjNum(0);
     app->dealCj();
     newAchievements = app->checkCjNum(0) - reachedBefore;
-    if (newAchievements > 0) showTip();
 
     showTeach();
+    showTipUnlessAPageIsUp();
     return true;
 }
 
@@ -111,6 +117,12 @@ void QM_Result::buildTip() {
                               kite::Node::kNoTag, false);
 }
 
+// A tip under a page would be lost with the touch that reads it; it waits for the last page read
+// here, or for the next result when that touch sends the player on.
+void QM_Result::showTipUnlessAPageIsUp() {
+    if (pagesUp == 0 && !leaving && !tipOpen && rewardWaiting(*QM_App::share())) showTip();
+}
+
 // The tip is modal: the screen's own buttons under it wait until it is closed.
 void QM_Result::showTip() {
     tipLayer->setVisible(true);
@@ -134,17 +146,24 @@ void QM_Result::openAchievements(kite::Node*) {
 }
 
 void QM_Result::addTeach() {
-    addChild(QM_Teach::createNode(), dialog_z::kDialog);
+    QM_Teach* page = QM_Teach::createNode();
+    if (!page) return;
+    addChild(page, dialog_z::kDialog);
+    ++pagesUp;
+    page->afterRead = [this] {
+        --pagesUp;
+        showTipUnlessAPageIsUp();
+    };
 }
 
 void QM_Result::resultMeiZi(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
-    flow::follow(flow::Trigger::resultMeiZi);
+    leaving |= flow::follow(flow::Trigger::resultMeiZi);
 }
 
 void QM_Result::resultZhenR(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
-    flow::follow(flow::Trigger::resultZhenR);
+    leaving |= flow::follow(flow::Trigger::resultZhenR);
 }
 
 void QM_Result::dealTeach4(kite::Node*) {
