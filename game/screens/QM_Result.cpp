@@ -20,6 +20,10 @@ namespace {
 constexpr const char* kResultMusic = "sound/game_bg0.wav";
 constexpr int kTipZ = 2000;
 
+// Set while a tip is held back under a tutorial page, so that the next result shows it even when
+// the page's touch sends the player on, or the app closes first.
+constexpr const char* kTipWaitingKey = "result_tip_waiting";
+
 bool rewardWaiting(const QM_App& app) {
     for (int i = 0; i < QM_App::kAchievements; ++i)
         if (app.achievementOpen[i] && !app.achievementTaken[i]) return true;
@@ -65,6 +69,7 @@ bool QM_Result::initRes() {
     newAchievements = app->checkCjNum(0) - reachedBefore;
 
     showTeach();
+    tipWanted = (newAchievements > 0 || app->loadGameData_bool(kTipWaitingKey)) && rewardWaiting(*app);
     showTipUnlessAPageIsUp();
     return true;
 }
@@ -120,7 +125,13 @@ void QM_Result::buildTip() {
 // A tip under a page would be lost with the touch that reads it; it waits for the last page read
 // here, or for the next result when that touch sends the player on.
 void QM_Result::showTipUnlessAPageIsUp() {
-    if (pagesUp == 0 && !leaving && !tipOpen && rewardWaiting(*QM_App::share())) showTip();
+    if (!tipWanted) return;
+    QM_App* app = QM_App::share();
+    const bool held = pagesUp > 0 || leaving;
+    if (app->loadGameData_bool(kTipWaitingKey) != held) app->saveGameData_bool(kTipWaitingKey, held);
+    if (held) return;
+    tipWanted = false;
+    showTip();
 }
 
 // The tip is modal: the screen's own buttons under it wait until it is closed.

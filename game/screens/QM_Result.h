@@ -30,9 +30,9 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
 
     kite::Size winSize;
     kite::Sprite* background = nullptr;
-    // The achievement tip: built hidden, shown while a reached achievement's reward waits to be
-    // claimed, once no tutorial page is up. A page whose touch leaves the screen leaves the tip to
-    // the next result.
+    // The achievement tip: built hidden, shown when this battle reached an achievement, once no
+    // tutorial page is up. One held back by a page whose touch leaves the screen shows on the next
+    // result, while its reward waits.
     kite::ColorLayer* tipLayer = nullptr;
     bool tipOpen = false;
     int newAchievements = 0;  // reached while this screen was built
@@ -57,6 +57,7 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
     void openAchievements(kite::Node* sender);
     void showTeach();
     void addTeach();
+    bool tipWanted = false;
     int pagesUp = 0;       // tutorial pages on this screen not yet read
     bool leaving = false;  // a button or a page has sent the player on
 };

@@ -326,7 +326,7 @@ TEST_F(CjScreen, AClaimKilledAtAnyCommitLeavesBothOrNeither) {
     }
 }
 
-// The result screen's tip: shown while a reached achievement's reward waits, and the way here.
+// The result screen's tip: shown after a battle that reached a new achievement, and the way here.
 struct CjTip : CjScreen {
     // A lost battle on level 1 from a record with no achievement reached, changed by prepare.
     QM_Result* afterBattle(const Prepare& prepare) {
@@ -346,7 +346,7 @@ struct CjTip : CjScreen {
     }
 };
 
-TEST_F(CjTip, ShowsWhileAReachedAchievementsRewardWaits) {
+TEST_F(CjTip, ShowsOnlyAfterABattleThatReachedANewAchievement) {
     const struct {
         const char* battle;
         Prepare prepare;
@@ -354,20 +354,12 @@ TEST_F(CjTip, ShowsWhileAReachedAchievementsRewardWaits) {
     } cases[] = {
         {"the tenth battle", [](QM_App& a) { a.gameCount = 9; }, true},
         {"the first battle", [](QM_App&) {}, false},
-        {"the fifteenth, its achievement reached and claimed before",
+        {"the fifteenth, its achievement reached before",
          [](QM_App& a) {
              a.gameCount = 14;
              a.achievementOpen[29] = true;
-             a.achievementTaken[29] = true;
          },
          false},
-        {"the fifteenth, its achievement reached before and its reward still waiting",
-         [](QM_App& a) {
-             a.gameCount = 14;
-             a.achievementOpen[29] = true;
-             a.achievementTaken[29] = false;
-         },
-         true},
         {"the fiftieth kill", [](QM_App& a) { a.statTotalKill = 50; }, true},
     };
     for (const auto& c : cases) {
@@ -442,6 +434,7 @@ TEST_F(CjTip, UnderTheTutorialsPagesTheTipWaitsUntilTheLastIsRead) {
     EXPECT_FALSE(shown(r->tipLayer)) << "not on a screen the page's touch is leaving";
     h.advanceSeconds(0.6);
     ASSERT_NE(running<QM_Guanka>(), nullptr);
+    EXPECT_TRUE(store().getBool("result_tip_waiting")) << "held back, in the store";
 
     r = battleThenResult(4, false);
     ASSERT_NE(r, nullptr);
@@ -460,6 +453,7 @@ TEST_F(CjTip, UnderTheTutorialsPagesTheTipWaitsUntilTheLastIsRead) {
     EXPECT_FALSE(pageUp(r));
     ASSERT_TRUE(shown(r->tipLayer)) << "the tip follows the last page";
     EXPECT_TRUE(r->tipOpen);
+    EXPECT_FALSE(store().getBool("result_tip_waiting"));
 
     const int gold = app_()->gold;
     tapButton(tipButton(r, QM_Result::kTipGoTag));
