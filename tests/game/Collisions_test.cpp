@@ -187,6 +187,30 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
     }
 }
 
+// A hit that leaves an enemy at exactly nothing destroys it; one point more and it flies on.
+TEST_F(Collisions, AHitThatLeavesExactlyNothingKills) {
+    const struct {
+        int life;
+        bool killed;
+    } cases[] = {{7, true}, {8, false}, {6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.life);
+        QM_Game* game = startBattle(1);
+        hero()->setPosition(kHeroAside);
+        QM_Sp* enemy = collide::enemy(game, 101, {600, 300});
+        ASSERT_NE(enemy, nullptr);
+        enemy->life = c.life;
+        collide::shot(game, 0, enemy->position())->damage = 7;
+        const int kills = app_()->statTotalKill;
+        updates(1);
+        EXPECT_EQ(app_()->statTotalKill - kills, c.killed ? 1 : 0);
+        if (!c.killed) {
+            EXPECT_TRUE(enemy->isVisible());
+            EXPECT_EQ(enemy->life, 1);
+        }
+    }
+}
+
 // The boss bar is the battle's: it follows the boss's life under every hit, also once the black
 // hole holds the boss for good (its own update then waits after any pause) and under the pause menu.
 TEST_F(Collisions, TheBossBarFollowsAHeldOrFreeBossUnderEveryHit) {

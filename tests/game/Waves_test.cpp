@@ -177,6 +177,32 @@ TEST_F(WavesTest, Formation2EndsOutOfSightAndTheWholeWaveLeavesUncounted) {
     EXPECT_EQ(g->missionProgress, progress);
 }
 
+// The extra kinds 108 and 109 are wanted on the 400th and the 600th update of their own counters,
+// and the next wave brings each.
+TEST_F(WavesTest, TheExtraKindsComeEvery400And600UpdatesOfTheirOwnCounters) {
+    QM_Game* g = startBattle(1);
+    ASSERT_NE(g, nullptr);
+    g->lives = 100000;  // she stays in the battle
+    g->enemy8Tick = g->enemy9Tick = 0;
+    g->wantEnemy8 = g->wantEnemy9 = false;
+    int want8At = -1, want9At = -1;
+    for (int n = 1; n <= 650; ++n) {
+        g->enemyTick = 0;  // no wave takes the extra kinds before they are seen
+        updates(1);
+        if (want8At < 0 && g->wantEnemy8) want8At = n;
+        if (want9At < 0 && g->wantEnemy9) want9At = n;
+    }
+    EXPECT_EQ(want8At, 400);
+    EXPECT_EQ(want9At, 600);
+    EXPECT_EQ(g->enemy8Tick, 250) << "counting again from the 400th";
+    EXPECT_EQ(g->enemy9Tick, 50);
+    for (QM_Sp* sp : field::enemies(g)) sp->removeFromParent(true);
+    g->addEnemy(0);
+    EXPECT_EQ(field::enemies(g, 108).size(), 1u);
+    EXPECT_EQ(field::enemies(g, 109).size(), 1u);
+    EXPECT_FALSE(g->wantEnemy8 || g->wantEnemy9);
+}
+
 // A minute on level 18, where every kind of flight comes: no enemy is left parked beyond the left
 // edge. At any update only the few whose flight is about to end are there.
 TEST_F(WavesTest, AMinuteOnLevel18LeavesNoEnemyParkedOutOfSight) {
