@@ -203,6 +203,7 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     static constexpr int kStartSprintTag = 5001;
     static constexpr int kBossFillTag = 10;
     static constexpr int kMissionProgressTag = 555;
+    static constexpr int kFlashTag = 12;  // the flash around her at a bomb or a sprint's end
 
   protected:
     const char* exitText() const override { return "exit"; }
@@ -221,6 +222,7 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void buildBossBarAndMission();
 
     // The steps of updateGame, in their order. A step that returns false ends the update.
+    void stepBossBar();  // the HUD's, before anything may end the update
     bool stepWinSequence();
     bool stepFailSequence();
     void stepSprint();
@@ -237,6 +239,8 @@ class QM_Game : public QM_ScreenOf<QM_Game> {
     void stepBoss();
     void stepAllItems();
     void stepBombCooling();
+    // The flash that grows from her over the field in the given time, then goes.
+    void addRoleFlash(float seconds);
 
     // Collisions: the three passes, each followed by its clean-up, and the life-loss rule.
     enum class Harm { ignored, absorbed, taken };

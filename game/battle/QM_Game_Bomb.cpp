@@ -1,7 +1,6 @@
 // The bomb and the chain of a kind-108 enemy's wave.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Sweep.h"
 #include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Fj.h"
 #include "game/battle/content/QM_Sp.h"
@@ -23,16 +23,7 @@ namespace {
 constexpr int kBossBombDamage = 1000;
 constexpr int kChainBlast = 3;
 constexpr float kFlashSeconds = 0.5f;
-constexpr int kFlashZ = 11;
 constexpr int kDragonPassZ = 800;
-
-// The visible enemies now on the field; destroying one may add nodes to the battle's layers.
-std::vector<QM_Sp*> visibleEnemies(kite::Layer* layer) {
-    std::vector<QM_Sp*> found;
-    for (kite::Node* child : layer->children())
-        if (auto* enemy = dynamic_cast<QM_Sp*>(child); enemy && enemy->isVisible()) found.push_back(enemy);
-    return found;
-}
 
 }  // namespace
 
@@ -52,14 +43,7 @@ void QM_Game::gameSkill(kite::Node* sender) {
     bombCoolTick = 0;
 
     addSkillDownEfx();
-    if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(app.roleSprite->position());
-        flash->setScale(0.1f);
-        addChild(flash, kFlashZ);
-        flash->runAction(
-            kite::Sequence::create({kite::ScaleTo::create(kFlashSeconds, 10),
-                                    kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
-    }
+    addRoleFlash(kFlashSeconds);
     clearEnemyAndBullet();
     app.tw_playEffect("use_skill_down.wav");
 }
@@ -92,20 +76,20 @@ void QM_Game::act_over_jh(kite::Node* node) {
 
 // Bosses only lose life: the next hit destroys one the bomb took to nothing.
 void QM_Game::clearEnemyAndBullet() {
-    for (QM_Sp* enemy : visibleEnemies(enemyLayer)) {
-        if (enemy->isBoss()) {
-            enemy->life -= kBossBombDamage;
-            continue;
+    sweep::eachVisible<QM_Sp>(enemyLayer, [this](QM_Sp& enemy) {
+        if (enemy.isBoss()) {
+            enemy.life -= kBossBombDamage;
+            return;
         }
-        enemy->life = 0;
-        const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
-        if (enemy->kind == enemy_kind::kChain)
+        enemy.life = 0;
+        const int x = static_cast<int>(enemy.position().x), y = static_cast<int>(enemy.position().y);
+        if (enemy.kind == enemy_kind::kChain)
             addOtherEfx(kChainBlast, x, y);
         else
-            addBombEfx(x, y, enemy->kind);
-        enemy->setVisible(false);
-        enemy->stopAllActions();
-    }
+            addBombEfx(x, y, enemy.kind);
+        enemy.setVisible(false);
+        enemy.stopAllActions();
+    });
     for (kite::Node* bullet : bulletBatch->children()) {
         bullet->setVisible(false);
         bullet->stopAllActions();
@@ -114,10 +98,10 @@ void QM_Game::clearEnemyAndBullet() {
 
 // The enemy that set off the chain is still visible here, so it explodes with its wave.
 void QM_Game::bombEnemy(int waveId) {
-    for (QM_Sp* enemy : visibleEnemies(enemyLayer)) {
-        if (enemy->waveId != waveId) continue;
-        enemy->life = 0;
-        addBombEfx(static_cast<int>(enemy->position().x), static_cast<int>(enemy->position().y), enemy->kind);
-        enemy->setVisible(false);
-    }
+    sweep::eachVisible<QM_Sp>(enemyLayer, [this, waveId](QM_Sp& enemy) {
+        if (enemy.waveId != waveId) return;
+        enemy.life = 0;
+        addBombEfx(static_cast<int>(enemy.position().x), static_cast<int>(enemy.position().y), enemy.kind);
+        enemy.setVisible(false);
+    });
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Spawn.h"
 #include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int kBlastKind = 3;
 constexpr float kChillFlightBeyond = 500;
-
-// The children of parent that are of type T, held for the length of a pass: what a pass adds (the
-// ring of a burst enemy, a dropped item) waits for the next one.
-template <class T>
-std::vector<kite::RefPtr<T>> snapshot(const kite::Node* parent) {
-    std::vector<kite::RefPtr<T>> out;
-    out.reserve(parent->children().size());
-    for (kite::Node* child : parent->children())
-        if (auto* t = dynamic_cast<T*>(child)) out.emplace_back(t);
-    return out;
-}
 
 void takeOut(kite::Node* node) {
     node->setVisible(false);
@@ -106,7 +96,8 @@ void QM_Game::hitEnemy(QM_Sp* enemy, QM_Bullet* bullet, const ShotHit& hit) {
         enemy->addHitEfx(2);
         enemy->stopAllActions();
         enemyMoveTime = battle_rules::chilledMoveTime(enemyMoveTime, bullet->level);
-        enemy->runAction(kite::MoveBy::create(enemyMoveTime, {-(winSize.width + kChillFlightBeyond), 0}));
+        enemy->runAction(
+            spawn::flight(kite::MoveBy::create(enemyMoveTime, {-(winSize.width + kChillFlightBeyond), 0})));
     }
     // The black hole stops it where it is, for good: no pause or resume lets it go.
     if (hit.holds) {
@@ -122,7 +113,7 @@ bool QM_Game::enemyPass() {
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
     const kite::Rect ram = battle_rules::ramBox(hp, hero->contentSize());
-    const auto enemies = snapshot<QM_Sp>(enemyLayer);
+    const auto enemies = sweep::snapshot<QM_Sp>(enemyLayer);
     // No shot moves during the pass: each one's rule and box are looked up once, not per enemy.
     struct Shot {
         kite::RefPtr<QM_Bullet> bullet;
@@ -130,7 +121,7 @@ bool QM_Game::enemyPass() {
         kite::Rect box;
     };
     std::vector<Shot> shots;
-    for (auto& bullet : snapshot<QM_Bullet>(bulletBatch)) {
+    for (auto& bullet : sweep::snapshot<QM_Bullet>(bulletBatch)) {
         if (bullet->kind >= shot_kind::kFirstEnemy) continue;
         const ShotHit* hit = battle_rules::shotHit(bullet->kind);
         if (!hit) continue;
@@ -180,7 +171,7 @@ bool QM_Game::enemyPass() {
 void QM_Game::bulletPass() {
     const QM_Fj* hero = app.roleSprite;
     const kite::Rect small = battle_rules::smallBox(hero->position());
-    for (const auto& ref : snapshot<QM_Bullet>(bulletBatch)) {
+    for (const auto& ref : sweep::snapshot<QM_Bullet>(bulletBatch)) {
         QM_Bullet* bullet = ref.get();
         if (!bullet->isVisible()) continue;
         bool touches = false;
@@ -199,7 +190,7 @@ void QM_Game::itemPass() {
     const QM_Fj* hero = app.roleSprite;
     const kite::Vec2 hp = hero->position();
     const kite::Rect body = battle_rules::bodyBox(hp);
-    for (const auto& ref : snapshot<QM_Item>(itemLayer)) {
+    for (const auto& ref : sweep::snapshot<QM_Item>(itemLayer)) {
         QM_Item* item = ref.get();
         if (!item->isVisible()) continue;
         pullItem(item, hp, hero->magnetOn);

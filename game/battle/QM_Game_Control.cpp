@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Spawn.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/QM_Fj.h"
@@ -73,10 +74,11 @@ void QM_Game::super_move_ex() {
     if (QM_Fj* hero = app.roleSprite)
         for (int tag : QM_Fj::kTrailTags)
             if (kite::Node* trail = hero->childByTag(tag)) trail->setVisible(true);
-    // The enemies on screen drop out of the bottom while their own flight goes on.
+    // The enemies on screen drop out of the bottom while their own flight goes on, and are gone.
     for (kite::Node* enemy : enemyLayer->children())
         if (enemy->isVisible())
-            enemy->runAction(kite::MoveBy::create(kSweepSeconds, {0, -(winSize.height + 300)}));
+            enemy->runAction(
+                spawn::flight(kite::MoveBy::create(kSweepSeconds, {0, -(winSize.height + 300)})));
     for (kite::Node* bullet : bulletBatch->children()) {
         bullet->setVisible(false);
         bullet->stopAllActions();

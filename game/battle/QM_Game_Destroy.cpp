@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Sweep.h"
 #include "game/battle/content/Kinds.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/battle/kinds/Kind.h"
@@ -70,19 +71,18 @@ void QM_Game::addBombEfx(int x, int y, int kind) {
             missionProgress = app.targetCount;
             app.levelCleared = true;
             app.endTick = 0;
-            for (kite::Node* child : enemyLayer->children()) {
-                if (!child->isVisible()) continue;
-                auto* enemy = dynamic_cast<QM_Sp*>(child);
-                const int ex = static_cast<int>(child->position().x),
-                          ey = static_cast<int>(child->position().y);
+            sweep::eachVisible<kite::Node>(enemyLayer, [this](kite::Node& child) {
+                auto* enemy = dynamic_cast<QM_Sp*>(&child);
+                const int ex = static_cast<int>(child.position().x),
+                          ey = static_cast<int>(child.position().y);
                 if (enemy) enemy->life = 0;
                 if (enemy && enemy->kind == enemy_kind::kChain)
                     addOtherEfx(kBlastKind, ex, ey);
                 else
                     addBombEfx_no(ex, ey, enemy ? enemy->kind : 0);
-                child->setVisible(false);
-                child->stopAllActions();
-            }
+                child.setVisible(false);
+                child.stopAllActions();
+            });
             for (kite::Node* bullet : bulletBatch->children()) {
                 bullet->setVisible(false);
                 bullet->stopAllActions();

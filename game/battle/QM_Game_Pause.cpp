@@ -1,7 +1,6 @@
 // Freezing the battle: the pause menu, the tutorial and the heroine's death all stop it here.
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
-#include "engine/scene/SpriteGroup.h"
 #include "game/app/ScreenFlow.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Fj.h"
@@ -11,14 +10,27 @@
 
 namespace {
 
-void pauseChildren(kite::Node* parent) {
-    if (!parent) return;
-    for (kite::Node* child : parent->children()) child->pauseSchedulerAndActions();
+void pauseTree(kite::Node* node) {
+    if (!node) return;
+    node->pauseSchedulerAndActions();
+    for (kite::Node* child : node->children()) pauseTree(child);
 }
 
-void resumeChildren(kite::Node* parent) {
-    if (!parent) return;
-    for (kite::Node* child : parent->children()) child->resumeSchedulerAndActions();
+// An enemy held by the black hole stays where it is; its own pictures (the fog, a hit flash) play on.
+void resumeTree(kite::Node* node) {
+    if (!node) return;
+    auto* enemy = dynamic_cast<QM_Sp*>(node);
+    if (!enemy || !enemy->held) node->resumeSchedulerAndActions();
+    for (kite::Node* child : node->children()) resumeTree(child);
+}
+
+// What moves on the field, the heroine's timers and every running effect included, and the flashes
+// over it.
+template <class Act>
+void eachFrozenTree(QM_Game& game, Act act) {
+    act(game.gameLayer);
+    for (kite::Node* child : game.children())
+        if (child->tag() == QM_Game::kFlashTag) act(child);
 }
 
 }  // namespace
@@ -55,29 +67,17 @@ void QM_Game::gameResume() {
     resumeGame();
 }
 
-// The heroine and the map are left alone: their own updates test the flags.
+// Everything on the field stops: the enemies, shots and items, the pets, the heroine with her
+// power-up timers and her blink, and the explosions and flashes under way. The map stops because
+// its scroll tests the flags.
 void QM_Game::pauseGame() {
     if (app.roleDead && app.roleSprite)
         if (kite::Node* dead = app.roleSprite->childByTag(QM_Fj::kDeadTag)) dead->setVisible(true);
-    pauseChildren(bulletBatch);
-    pauseChildren(enemyLayer);
-    pauseChildren(itemLayer);
-    if (leftPet) leftPet->pauseSchedulerAndActions();
-    if (rightPet) rightPet->pauseSchedulerAndActions();
+    eachFrozenTree(*this, pauseTree);
 }
 
-// An enemy held by the black hole stays where it is.
 void QM_Game::resumeGame() {
     if (QM_Fj* hero = app.roleSprite)
         if (kite::Node* dead = hero->childByTag(QM_Fj::kDeadTag)) dead->setVisible(false);
-    resumeChildren(bulletBatch);
-    if (enemyLayer)
-        for (kite::Node* child : enemyLayer->children()) {
-            auto* enemy = dynamic_cast<QM_Sp*>(child);
-            if (enemy && enemy->held) continue;
-            child->resumeSchedulerAndActions();
-        }
-    resumeChildren(itemLayer);
-    if (leftPet) leftPet->resumeSchedulerAndActions();
-    if (rightPet) rightPet->resumeSchedulerAndActions();
+    eachFrozenTree(*this, resumeTree);
 }

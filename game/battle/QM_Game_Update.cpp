@@ -1,4 +1,5 @@
 // The battle's two clocks: the map scroll every 0.01 s and the battle's update every 0.03 s.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteGroup.h"
 #include "game/battle/QM_Game.h"
+#include "game/battle/Sweep.h"
 #include "game/battle/content/BattleRules.h"
 #include "game/battle/content/BattleTables.h"
 #include "game/battle/content/Kinds.h"
@@ -29,6 +31,8 @@ constexpr int kShakeUpdates = 15, kFailEndAt = 60;
 constexpr int kStartItemUpdates = 50;
 constexpr int kStartDelayUpdates = 99;
 constexpr int kEnemy8Every = 399, kEnemy9Every = 599;
+constexpr float kSprintFlashSeconds = 0.3f;
+constexpr int kRoleFlashZ = 11;
 
 void showBanner(kite::Node* layer, int tag) {
     layer->setVisible(true);
@@ -52,6 +56,7 @@ void QM_Game::updateMap(float) {
 
 // The battle's schedule, one step per concern, in this order.
 void QM_Game::updateGame(float) {
+    stepBossBar();
     if (gameEnded || paused) return;
     if (!stepWinSequence()) return;
     if (!stepFailSequence()) return;
@@ -112,9 +117,8 @@ void QM_Game::endSprint() {
     app.fastTick = 0;
     gameLayer->setPosition(0, 0);
     // What is still on screen is destroyed, and counted.
-    for (kite::Node* child : enemyLayer->children()) {
-        if (!child->isVisible()) continue;
-        if (auto* enemy = dynamic_cast<QM_Sp*>(child)) {
+    sweep::eachVisible<kite::Node>(enemyLayer, [this](kite::Node& child) {
+        if (auto* enemy = dynamic_cast<QM_Sp*>(&child)) {
             const int x = static_cast<int>(enemy->position().x), y = static_cast<int>(enemy->position().y);
             enemy->life = 0;
             if (enemy->kind == enemy_kind::kChain)
@@ -122,22 +126,26 @@ void QM_Game::endSprint() {
             else
                 addBombEfx(x, y, enemy->kind);
         }
-        child->setVisible(false);
-        child->stopAllActions();
-    }
+        child.setVisible(false);
+        child.stopAllActions();
+    });
     app.sprintFactor = 1;
     QM_Fj* hero = app.roleSprite;
     for (int tag : QM_Fj::kTrailTags)
         if (kite::Node* trail = hero->childByTag(tag)) trail->setVisible(false);
-    if (kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png")) {
-        flash->setPosition(hero->position());
-        flash->setScale(0.1f);
-        addChild(flash, 11);
-        flash->runAction(
-            kite::Sequence::create({kite::ScaleTo::create(0.3f, 10),
-                                    kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
-    }
+    addRoleFlash(kSprintFlashSeconds);
     kite::log("end_role_move_distance = %d", moveDistance);
+}
+
+void QM_Game::addRoleFlash(float seconds) {
+    kite::Sprite* flash = kite::Sprite::createWithFrameName("cc_efx3.png");
+    if (!flash || !app.roleSprite) return;
+    flash->setPosition(app.roleSprite->position());
+    flash->setScale(0.1f);
+    addChild(flash, kRoleFlashZ, kFlashTag);
+    flash->runAction(
+        kite::Sequence::create({kite::ScaleTo::create(seconds, 10),
+                                kite::CallFunc::create([this](kite::Node* n) { act_over_ex(n); })}));
 }
 
 // The start-sprint button is on offer for the first moments only.
@@ -239,6 +247,24 @@ void QM_Game::stepBoss() {
         addEnemy_100();
     else
         addEnemy_101();
+}
+
+// The bar shows the boss's life at every update, held by the black hole or not: empty, never
+// mirrored, once a bomb took it below nothing or it fell.
+void QM_Game::stepBossBar() {
+    if (!app.bossLevel || !bossHpLayer) return;
+    kite::Node* fill = bossHpLayer->childByTag(kBossFillTag);
+    if (!fill) return;
+    const QM_Sp* boss = nullptr;
+    for (kite::Node* child : enemyLayer->children())
+        if (auto* enemy = dynamic_cast<QM_Sp*>(child); enemy && enemy->isBoss() && enemy->isVisible()) {
+            boss = enemy;
+            break;
+        }
+    if (boss)
+        fill->setScaleX(static_cast<float>(std::max(boss->life, 0)) / static_cast<float>(boss->maxLife));
+    else if (app.bossDefeated)
+        fill->setScaleX(0);
 }
 
 void QM_Game::stepAllItems() {

@@ -5,6 +5,7 @@
 
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
 #include "engine/action/TimedActions.h"
 #include "engine/scene/Layer.h"
 #include "game/battle/QM_Game.h"
@@ -40,8 +41,14 @@ void fromRightEdge(QM_Game& game, int number, float frameDelay, kite::Action* pa
     if (bar == Bar::special) sp->addLifeBar(kSpecialBarY);
 }
 
-kite::MoveBy* crossing(const QM_Game& game, float seconds) {
-    return kite::MoveBy::create(seconds, {-(game.winSize.width + 500), 0});
+kite::Action* flight(kite::Action* path) {
+    return kite::Sequence::create({path, kite::CallFunc::create([](kite::Node* node) {
+                                       if (auto* enemy = dynamic_cast<QM_Sp*>(node)) enemy->flightOver();
+                                   })});
+}
+
+kite::Action* crossing(const QM_Game& game, float seconds) {
+    return flight(kite::MoveBy::create(seconds, {-(game.winSize.width + 500), 0}));
 }
 
 }  // namespace spawn

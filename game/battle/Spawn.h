@@ -5,7 +5,6 @@
 
 namespace kite {
 class Action;
-class MoveBy;
 }  // namespace kite
 class QM_Game;
 class QM_Sp;
@@ -32,7 +31,11 @@ QM_Sp* enemy(QM_Game& game, int number, float frameDelay, std::optional<kite::Ve
 enum class Bar { special, none };
 void fromRightEdge(QM_Game& game, int number, float frameDelay, kite::Action* path, Bar bar);
 
+// An enemy's flight along path. Where it ends wholly out of sight the enemy leaves the battle at
+// once and counts for nothing; where it ends within sight the enemy stays.
+kite::Action* flight(kite::Action* path);
+
 // A straight flight across the screen and out to the left.
-kite::MoveBy* crossing(const QM_Game& game, float seconds);
+kite::Action* crossing(const QM_Game& game, float seconds);
 
 }  // namespace spawn

@@ -20,6 +20,16 @@ namespace {
 constexpr const char* kResultMusic = "sound/game_bg0.wav";
 constexpr int kTipZ = 2000;
 
+// Set while a tip is held back under a tutorial page, so that the next result shows it even when
+// the page's touch sends the player on, or the app closes first.
+constexpr const char* kTipWaitingKey = "result_tip_waiting";
+
+bool rewardWaiting(const QM_App& app) {
+    for (int i = 0; i < QM_App::kAchievements; ++i)
+        if (app.achievementOpen[i] && !app.achievementTaken[i]) return true;
+    return false;
+}
+
 }  // namespace
 
 bool QM_Result::initRes() {
@@ -57,9 +67,10 @@ bool QM_Result::initRes() {
     const int reachedBefore = app->checkCjNum(0);
     app->dealCj();
     newAchievements = app->checkCjNum(0) - reachedBefore;
-    if (newAchievements > 0) showTip();
 
     showTeach();
+    tipWanted = (newAchievements > 0 || app->loadGameData_bool(kTipWaitingKey)) && rewardWaiting(*app);
+    showTipUnlessAPageIsUp();
     return true;
 }
 
@@ -111,6 +122,18 @@ void QM_Result::buildTip() {
                               kite::Node::kNoTag, false);
 }
 
+// A tip under a page would be lost with the touch that reads it; it waits for the last page read
+// here, or for the next result when that touch sends the player on.
+void QM_Result::showTipUnlessAPageIsUp() {
+    if (!tipWanted) return;
+    QM_App* app = QM_App::share();
+    const bool held = pagesUp > 0 || leaving;
+    if (app->loadGameData_bool(kTipWaitingKey) != held) app->saveGameData_bool(kTipWaitingKey, held);
+    if (held) return;
+    tipWanted = false;
+    showTip();
+}
+
 // The tip is modal: the screen's own buttons under it wait until it is closed.
 void QM_Result::showTip() {
     tipLayer->setVisible(true);
@@ -134,17 +157,24 @@ void QM_Result::openAchievements(kite::Node*) {
 }
 
 void QM_Result::addTeach() {
-    addChild(QM_Teach::createNode(), dialog_z::kDialog);
+    QM_Teach* page = QM_Teach::createNode();
+    if (!page) return;
+    addChild(page, dialog_z::kDialog);
+    ++pagesUp;
+    page->afterRead = [this] {
+        --pagesUp;
+        showTipUnlessAPageIsUp();
+    };
 }
 
 void QM_Result::resultMeiZi(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
-    flow::follow(flow::Trigger::resultMeiZi);
+    leaving |= flow::follow(flow::Trigger::resultMeiZi);
 }
 
 void QM_Result::resultZhenR(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
-    flow::follow(flow::Trigger::resultZhenR);
+    leaving |= flow::follow(flow::Trigger::resultZhenR);
 }
 
 void QM_Result::dealTeach4(kite::Node*) {

@@ -30,7 +30,9 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
 
     kite::Size winSize;
     kite::Sprite* background = nullptr;
-    // The achievement tip: built hidden, shown when this battle reached an achievement.
+    // The achievement tip: built hidden, shown when this battle reached an achievement, once no
+    // tutorial page is up. One held back by a page whose touch leaves the screen shows on the next
+    // result, while its reward waits.
     kite::ColorLayer* tipLayer = nullptr;
     bool tipOpen = false;
     int newAchievements = 0;  // reached while this screen was built
@@ -49,9 +51,13 @@ class QM_Result : public QM_ScreenOf<QM_Result> {
     QM_Result() = default;
     void buildTip();
     void showTip();
+    void showTipUnlessAPageIsUp();
     void closeTip(kite::Node* sender);
     void setResultButtonsEnabled(bool enabled);
     void openAchievements(kite::Node* sender);
     void showTeach();
     void addTeach();
+    bool tipWanted = false;
+    int pagesUp = 0;       // tutorial pages on this screen not yet read
+    bool leaving = false;  // a button or a page has sent the player on
 };

@@ -1,6 +1,7 @@
 #include "game/screens/QM_Teach.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -52,4 +53,5 @@ void QM_Teach::onTouchEnded(const kite::Touch&) {
     }
     onExit();  // the emptied overlay stays on its screen until that screen goes
     if (posts) kite::Director::shared().notifications().post(posts);
+    if (auto then = std::exchange(afterRead, nullptr)) then();
 }

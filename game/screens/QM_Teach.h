@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 
 #include "engine/base/Geometry.h"
 #include "game/ui/Notifications.h"
@@ -17,6 +18,9 @@ class QM_Teach : public QM_ScreenOf<QM_Teach> {
 
     bool onTouchBegan(const kite::Touch&) override { return true; }  // modal: one touch reads the page
     void onTouchEnded(const kite::Touch& touch) override;
+
+    // Run once the page is read and the screen below has heard of it.
+    std::function<void()> afterRead;
 
     // Before the screens' menus (−128) and the dialogs below it.
     static constexpr int kPriority = -133;

@@ -4,15 +4,24 @@
 #include "engine/scene/ColorLayer.h"
 #include "game/battle/content/QM_Sp.h"
 #include "tests/game/BattleFixture.h"
+#include "tests/game/CollisionField.h"
 
 namespace {
 
-using BattleHeroine = BattleFixture;
 using kite::Vec2;
+
+struct BattleHeroine : BattleFixture {
+    // An empty boss level: no wave, rocket or boss comes, so nothing cuts her timers short.
+    QM_Game* quietBattle(const Prepare& prepare = {}) {
+        QM_Game* g = startBattle(10, prepare);
+        app_()->bossSpawned = true;
+        return g;
+    }
+};
 
 // A second pickup 400 updates after the first does not prolong the double shot.
 TEST_F(BattleHeroine, DoubleShotNotProlonged) {
-    startBattle(1);
+    quietBattle();
     hero()->tempFun2();
     heroUpdates(400);
     hero()->tempFun2();
@@ -41,7 +50,7 @@ TEST_F(BattleHeroine, MagnetLastsTheBattleWithDragonOneOnly) {
         bool onAtStart, onAfter;
     } cases[] = {{0, false, false}, {1, true, true}, {2, false, false}, {3, false, false}};
     for (const auto& c : cases) {
-        startBattle(1, [&](QM_App& a) { a.roleIndex = c.dragon; });
+        quietBattle([&](QM_App& a) { a.roleIndex = c.dragon; });
         EXPECT_EQ(hero()->magnetOn, c.onAtStart) << c.dragon;
         hero()->tempFun3();
         heroUpdates(500);
@@ -145,6 +154,57 @@ TEST_F(BattleHeroine, PetsPauseWithTheBattle) {
     EXPECT_TRUE(h.director().scheduler().isTargetPaused(g->leftPet));
     g->gameResume();
     EXPECT_FALSE(h.director().scheduler().isTargetPaused(g->leftPet));
+}
+
+// Twenty seconds in the pause menu take nothing from her: the double shot, the magnet and the blink
+// after a hit keep the time they had left, and the bomb's flash, the dragon's pass and an explosion
+// wait where they were. All of it goes on with the resume.
+TEST_F(BattleHeroine, HerTimersAndTheEffectsWaitOutAPause) {
+    QM_Game* g = quietBattle([](QM_App& a) { a.fireCount = 1; });
+    hero()->tempFun2();
+    hero()->tempFun3();
+    heroUpdates(100);
+    hero()->hitOverWD();
+    heroUpdates(5);
+    g->gameSkill(g->childByTag(QM_Game::kBombButtonTag));
+    g->addBombEfx_no(600, 300, 0);
+    h.advanceFrames(3);
+    kite::Node* flash = g->childByTag(QM_Game::kFlashTag);
+    kite::Node* ring = hero()->childByTag(QM_Fj::kMagnetInnerTag);
+    ASSERT_TRUE(flash && ring);
+    const int doubleLeft = hero()->doubleShotTick, magnetLeft = hero()->magnetTick;
+    const int blinkAt = app_()->roleInvincibleTick;
+    const float flashScale = flash->scale(), ringScale = ring->scale();
+    const bool shownAt = hero()->isVisible();
+
+    g->gamePause(nullptr);
+    h.advanceSeconds(20);
+    EXPECT_TRUE(hero()->doubleShot);
+    EXPECT_EQ(hero()->doubleShotTick, doubleLeft);
+    EXPECT_TRUE(hero()->magnetOn);
+    EXPECT_EQ(hero()->magnetTick, magnetLeft);
+    EXPECT_FLOAT_EQ(ring->scale(), ringScale) << "the magnet's rings pulse no further";
+    EXPECT_TRUE(app_()->roleInvincible);
+    EXPECT_EQ(app_()->roleInvincibleTick, blinkAt);
+    EXPECT_NE(hero()->actionByTag(QM_Fj::kBlinkActionTag), nullptr);
+    EXPECT_EQ(hero()->isVisible(), shownAt);
+    EXPECT_EQ(g->childByTag(QM_Game::kFlashTag), flash);
+    EXPECT_FLOAT_EQ(flash->scale(), flashScale);
+    EXPECT_TRUE(g->skillFxOn) << "the dragon's pass waits too";
+    EXPECT_EQ(collide::effects(g, "efx_bomb2"), 1);
+
+    g->gameResume();
+    heroUpdates(20 - blinkAt);
+    EXPECT_TRUE(app_()->roleInvincible);
+    heroUpdates(1);
+    EXPECT_FALSE(app_()->roleInvincible);
+    heroUpdates(500 - doubleLeft - 21 + blinkAt);
+    EXPECT_TRUE(hero()->doubleShot);
+    heroUpdates(1);
+    EXPECT_FALSE(hero()->doubleShot);
+    EXPECT_FALSE(g->skillFxOn);
+    EXPECT_EQ(g->childByTag(QM_Game::kFlashTag), nullptr);
+    EXPECT_EQ(collide::effects(g, "efx_bomb2"), 0);
 }
 
 TEST_F(BattleHeroine, DistancePoint) {

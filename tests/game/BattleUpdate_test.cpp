@@ -1,6 +1,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/content/BattleRules.h"
 #include "tests/game/BattleFixture.h"
 
 namespace {
@@ -87,6 +88,60 @@ TEST_F(BattleUpdate, SprintRunsItsLengthThenSweepsTheField) {
     for (int tag : QM_Fj::kTrailTags) EXPECT_FALSE(hero()->childByTag(tag)->isVisible()) << tag;
     EXPECT_TRUE(g->enemyLayer->children().empty());  // hidden at the end and swept in that update
     EXPECT_TRUE(h.log.contains("end_role_move_distance"));
+}
+
+// When the special shot goes off she strikes its pose for 0.3 s, then flies on.
+TEST_F(BattleUpdate, TheSpecialShotStrikesItsPoseThenFliesOn) {
+    QM_Game* g = startBattle(1);
+    g->dragonShotTick = battle_rules::specialShotAfter(app_()->roleIndex);
+    const size_t shots = bullets(100, 199).size();
+    updates(1);
+    h.advanceFrames(1);
+    EXPECT_EQ(g->dragonShotTick, 0);
+    EXPECT_EQ(bullets(100, 199).size(), shots + 1) << "the shot itself";
+    EXPECT_EQ(hero()->resourceName(), "role_dra0_10.png");
+    h.advanceSeconds(0.2);
+    EXPECT_EQ(hero()->resourceName(), "role_dra0_10.png") << "the pose holds";
+    h.advanceSeconds(0.2);
+    const std::string frame = hero()->resourceName();
+    EXPECT_TRUE(frame.starts_with("role_dra0_") && frame != "role_dra0_10.png") << frame;
+    EXPECT_GT(hero()->runningActionCount(), 0u) << "her flight loops again";
+}
+
+// The flash around her grows from a tenth to ten times its size, with the bomb in 0.5 s and at a
+// sprint's end in 0.3 s, then goes.
+TEST_F(BattleUpdate, TheFlashOfTheBombAndOfASprintsEnd) {
+    const struct {
+        const char* name;
+        void (*setOff)(QM_Game&, BattleFixture&);
+        float seconds;
+    } cases[] = {
+        {"bomb", [](QM_Game& g, BattleFixture&) { g.gameSkill(g.childByTag(QM_Game::kBombButtonTag)); },
+         0.5f},
+        {"sprint's end",
+         [](QM_Game& g, BattleFixture& f) {
+             g.super_move(3, 5);
+             f.updates(4);
+         },
+         0.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QM_Game* g = startBattle(10, [](QM_App& a) { a.fireCount = 1; });
+        app_()->bossSpawned = true;  // an empty field
+        hero()->setPosition(300, 250);
+        c.setOff(*g, *this);
+        auto* flash = dynamic_cast<kite::Sprite*>(g->childByTag(QM_Game::kFlashTag));
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->resourceName(), "cc_efx3.png");
+        EXPECT_EQ(flash->position(), kite::Vec2(300, 250));
+        EXPECT_EQ(flash->zOrder(), 11);
+        EXPECT_FLOAT_EQ(flash->scale(), 0.1f);
+        h.advanceSeconds(c.seconds / 2);
+        EXPECT_NEAR(flash->scale(), 5.05f, 0.4f);
+        h.advanceSeconds(c.seconds / 2 + 0.05);
+        EXPECT_EQ(g->childByTag(QM_Game::kFlashTag), nullptr);
+    }
 }
 
 TEST_F(BattleUpdate, WinSequenceShowsTheBannerAfter30) {

@@ -5,6 +5,7 @@
 
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/DigitLabel.h"
+#include "game/battle/content/Kinds.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
 #include "tests/game/CollisionField.h"
@@ -150,7 +151,7 @@ TEST_F(Bomb, BossZeroNeedsFourBombsAndOneMoreHit) {
 
     g->paused = true;  // the bar alone, without her shots
     boss->life = -1000;
-    h.advanceTimer(boss, "updateSp", 1);
+    updates(1);
     kite::Node* fill = g->bossHpLayer->childByTag(QM_Game::kBossFillTag);
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->scaleX(), 0) << "an empty bar, not a mirrored one";
@@ -214,6 +215,61 @@ TEST_F(Bomb, ABombBlastsAKind108EnemyWithoutTheChain) {
     EXPECT_FALSE(chain->isVisible());
     EXPECT_FALSE(mate->isVisible());
     EXPECT_EQ(app_()->statTotalKill, kills + 1);
+}
+
+// A bomb or a chain that completes the mission with more targets on the field: the completion
+// clears the field uncounted, and the sweep that set it off passes by what it cleared. Level 1 with
+// a target of 2 and four targets, the heroine below them so that every counted kill drops an item.
+struct MissionSweep : Bomb {
+    QM_Game* g = nullptr;
+    std::vector<QM_Sp*> targets;
+    void begin() {
+        g = startBattle(1, [](QM_App& a) {
+            a.fireCount = 1;
+            a.targetCount = 2;
+        });
+        ASSERT_NE(g, nullptr);
+        hero()->setPosition(150, 100);
+        QM_App::share()->soundOn = true;
+        const int target = enemy_kind::ofNumber(app_()->targetKind);
+        for (int i = 0; i < 4; ++i) targets.push_back(field::place(g, target, {400.0f + 150 * i, 400}));
+        for (QM_Sp* t : targets) ASSERT_NE(t, nullptr);
+        h.audio.calls.clear();
+    }
+    int heard(const char* sound) const {
+        return static_cast<int>(
+            std::count(h.audio.calls.begin(), h.audio.calls.end(),
+                       kite::RecordingAudio::Call{"effect", std::string("sound/") + sound}));
+    }
+    void expectCountedOnce(int kills) {
+        EXPECT_TRUE(app_()->levelCleared);
+        EXPECT_EQ(g->missionProgress, 2);
+        auto* label =
+            dynamic_cast<kite::DigitLabel*>(g->missionLayer->childByTag(QM_Game::kMissionProgressTag));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), "2") << "the label never passes the target";
+        EXPECT_EQ(app_()->statTotalKill - kills, 1) << "only the first target is a kill";
+        EXPECT_EQ(collide::items(g).size(), 2u) << "one drop for each of the two that counted";
+        EXPECT_EQ(heard("mon_die.wav"), 1);
+        // The first target's explosion and one for each of the three the completion swept away.
+        EXPECT_EQ(collide::effects(g, "efx_bomb2"), 4);
+        for (QM_Sp* t : targets) EXPECT_FALSE(t->isVisible());
+    }
+};
+
+TEST_F(MissionSweep, ABombThatCompletesTheMissionCountsEachEnemyOnce) {
+    begin();
+    const int kills = app_()->statTotalKill;
+    ASSERT_TRUE(tapBomb());
+    expectCountedOnce(kills);
+}
+
+TEST_F(MissionSweep, AChainThatCompletesTheMissionCountsEachEnemyOnce) {
+    begin();
+    for (QM_Sp* t : targets) t->waveId = 9;
+    const int kills = app_()->statTotalKill;
+    g->bombEnemy(9);
+    expectCountedOnce(kills);
 }
 
 }  // namespace

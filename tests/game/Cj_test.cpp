@@ -12,8 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "game/screens/QM_Cj.h"
 #include "game/screens/QM_Guanka.h"
+#include "game/screens/QM_MeiZi.h"
 #include "game/screens/QM_Menu.h"
 #include "game/screens/QM_Result.h"
+#include "game/screens/QM_Teach.h"
+#include "game/state/Economy.h"
 #include "tests/game/BattleFixture.h"
 
 namespace {
@@ -41,7 +44,6 @@ struct CjScreen : BattleFixture {
         h.log.clear();
         return running<QM_Cj>();
     }
-
 
     // Drags the list with the finger, a few hundred points a stroke, in a column free of buttons.
     void scrollBy(float dy) {
@@ -395,6 +397,75 @@ TEST_F(CjTip, ItsGoButtonOpensTheAchievementsAndItsCloseButtonHidesIt) {
     kite::Node* claim = row(s, QM_Cj::kClaimTag, 30);
     ASSERT_NE(claim, nullptr) << "the achievement the battle reached waits for its claim";
     EXPECT_TRUE(shown(claim));
+}
+
+// Under the tutorial's pages the tip waits and is never lost. The tenth battle reaches achievement
+// 29 on the result that shows page 3, whose touch leads to the level map; the result after the
+// next battle shows page 4, whose touch leads to the heroine; the third shows page 5, and once it
+// is read the tip comes, and the reward is claimed.
+TEST_F(CjTip, UnderTheTutorialsPagesTheTipWaitsUntilTheLastIsRead) {
+    const auto pageUp = [](QM_Result* r) {
+        for (kite::Node* c : r->children())
+            if (auto* t = dynamic_cast<QM_Teach*>(c); t && t->childByTag(QM_Teach::kPageTag)) return true;
+        return false;
+    };
+    const auto battleThenResult = [&](int page, bool tenth) {
+        QM_Game* g = startBattle(1, [&](QM_App& a) {
+            a.teachIndex = page;
+            if (tenth) {
+                std::fill(std::begin(a.achievementOpen), std::end(a.achievementOpen), false);
+                std::fill(std::begin(a.achievementTaken), std::end(a.achievementTaken), false);
+                a.gameCount = 9;
+            }
+        });
+        if (!g) return static_cast<QM_Result*>(nullptr);
+        g->gameOver_new(false);
+        h.advanceSeconds(0.6);
+        return running<QM_Result>();
+    };
+    constexpr kite::Vec2 kAwayFromButtons{20, 620};
+
+    QM_Result* r = battleThenResult(3, true);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->newAchievements, 1);
+    EXPECT_TRUE(pageUp(r));
+    EXPECT_FALSE(shown(r->tipLayer)) << "not under the page";
+    h.tap(kAwayFromButtons);
+    EXPECT_FALSE(shown(r->tipLayer)) << "not on a screen the page's touch is leaving";
+    h.advanceSeconds(0.6);
+    ASSERT_NE(running<QM_Guanka>(), nullptr);
+    EXPECT_TRUE(store().getBool("result_tip_waiting")) << "held back, in the store";
+
+    r = battleThenResult(4, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->newAchievements, 0);
+    EXPECT_TRUE(pageUp(r));
+    EXPECT_FALSE(shown(r->tipLayer));
+    h.tap(kAwayFromButtons);
+    h.advanceSeconds(0.6);
+    ASSERT_NE(running<QM_MeiZi>(), nullptr);
+
+    r = battleThenResult(5, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(pageUp(r));
+    EXPECT_FALSE(shown(r->tipLayer));
+    h.tap(kAwayFromButtons);
+    EXPECT_FALSE(pageUp(r));
+    ASSERT_TRUE(shown(r->tipLayer)) << "the tip follows the last page";
+    EXPECT_TRUE(r->tipOpen);
+    EXPECT_FALSE(store().getBool("result_tip_waiting"));
+
+    const int gold = app_()->gold;
+    tapButton(tipButton(r, QM_Result::kTipGoTag));
+    h.advanceSeconds(0.6);
+    QM_Cj* s = running<QM_Cj>();
+    ASSERT_NE(s, nullptr);
+    showRow(s, 29);
+    tapButton(row(s, QM_Cj::kClaimTag, 29));
+    ASSERT_TRUE(s->popupOpen);
+    tapButton(panel(s)->childByTag(QM_Cj::kConfirmTag));
+    EXPECT_EQ(app_()->gold, gold + CJ_JL_GOLD[29]);
+    EXPECT_TRUE(app_()->achievementTaken[29]);
 }
 
 }  // namespace

@@ -187,6 +187,79 @@ TEST_F(Collisions, BlackHoleStopsABossLoopForGood) {
     }
 }
 
+// A hit that leaves an enemy at exactly nothing destroys it; one point more and it flies on.
+TEST_F(Collisions, AHitThatLeavesExactlyNothingKills) {
+    const struct {
+        int life;
+        bool killed;
+    } cases[] = {{7, true}, {8, false}, {6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.life);
+        QM_Game* game = startBattle(1);
+        hero()->setPosition(kHeroAside);
+        QM_Sp* enemy = collide::enemy(game, 101, {600, 300});
+        ASSERT_NE(enemy, nullptr);
+        enemy->life = c.life;
+        collide::shot(game, 0, enemy->position())->damage = 7;
+        const int kills = app_()->statTotalKill;
+        updates(1);
+        EXPECT_EQ(app_()->statTotalKill - kills, c.killed ? 1 : 0);
+        if (!c.killed) {
+            EXPECT_TRUE(enemy->isVisible());
+            EXPECT_EQ(enemy->life, 1);
+        }
+    }
+}
+
+// The boss bar is the battle's: it follows the boss's life under every hit, also once the black
+// hole holds the boss for good (its own update then waits after any pause) and under the pause menu.
+TEST_F(Collisions, TheBossBarFollowsAHeldOrFreeBossUnderEveryHit) {
+    for (bool holeHits : {false, true}) {
+        SCOPED_TRACE(holeHits ? "held" : "free");
+        QM_Game* game = startBattle(10, [](QM_App& a) { a.fireCount = 1; });
+        game->lives = 1000;  // what the boss throws must not end the battle
+        updates(1);
+        ASSERT_EQ(field::enemies(game, 200).size(), 1u);
+        QM_Sp* boss = field::enemies(game, 200).front();
+        h.advanceSeconds(2);
+        hero()->setPosition(kHeroAside);
+        if (holeHits) {
+            collide::shot(game, 103, boss->position(), 1, 5);
+            updates(1);
+            ASSERT_EQ(boss->held, 1);
+            game->gamePause(nullptr);
+            game->gameResume();
+            ASSERT_TRUE(h.director().scheduler().isTargetPaused(boss)) << "its own update waits for good";
+        }
+        kite::Node* fill = game->bossHpLayer->childByTag(QM_Game::kBossFillTag);
+        ASSERT_NE(fill, nullptr);
+        // Two updates: the hit in the first, the bar shown in the second. Her guns stay silent and
+        // her shots in flight are gone, so only the hits below land.
+        const auto settle = [&] {
+            for (int i = 0; i < 2; ++i) {
+                game->dragonShotTick = game->fireTick = 0;
+                updates(1);
+            }
+        };
+        settle();
+        for (QM_Bullet* shot : bullets(0, shot_kind::kFirstEnemy - 1)) shot->setVisible(false);
+        settle();
+        const int full = boss->life;
+        collide::shot(game, 10, boss->position())->damage = 700;
+        settle();
+        ASSERT_LT(boss->life, full);
+        EXPECT_FLOAT_EQ(fill->scaleX(), static_cast<float>(boss->life) / 4000) << "after a shot";
+        game->gameSkill(game->childByTag(QM_Game::kBombButtonTag));
+        settle();
+        EXPECT_FLOAT_EQ(fill->scaleX(), static_cast<float>(boss->life) / 4000) << "after the bomb";
+        game->gamePause(nullptr);
+        boss->life = 1000;
+        h.advanceSeconds(0.1);
+        EXPECT_FLOAT_EQ(fill->scaleX(), 0.25f) << "under the pause menu";
+        game->gameResume();
+    }
+}
+
 // A kill by the main shot or the fireball also shows the big blast of a kind-108 enemy; the ice ball
 // and the electric balls take its wave without it.
 TEST_F(Collisions, Kind108KillBlastByShot) {

@@ -233,15 +233,16 @@ TEST_F(EnemyFireTest, Boss0ThrowsAKind125Enemy30PointsLeftOfItselfAndFiresNoBull
     thrown[0]->removeFromParent(true);
 
     // The loop: one throw per 1.5 s round, the first 2.5 s after the boss appears. The enemies'
-    // own updates are held so that no thrown enemy leaves before it is counted.
+    // own updates are held, and the count taken before the first throw's 4 s flight ends, so that
+    // no thrown enemy leaves before it is counted.
     QM_App::share()->battleRunning = false;
     g->addEnemy_100();
     h.advanceSeconds(2.45);
     EXPECT_TRUE(field::enemies(g, 125).empty());
     h.advanceSeconds(0.1);
     EXPECT_EQ(field::enemies(g, 125).size(), 1u);
-    h.advanceSeconds(4.5);
-    EXPECT_EQ(field::enemies(g, 125).size(), 4u);
+    h.advanceSeconds(3.0);
+    EXPECT_EQ(field::enemies(g, 125).size(), 3u);
     EXPECT_EQ(enemyBullets(g), 0);
 }
 

@@ -2,9 +2,11 @@
 #include <set>
 #include <string>
 
+#include "engine/action/TimedActions.h"
 #include "engine/base/RefCounted.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/Spawn.h"
 #include "game/ui/AnimationLoader.h"
 #include "tests/game/BattleField.h"
 #include "tests/game/BattleFixture.h"
@@ -143,6 +145,38 @@ TEST_F(EnemyTest, RegularAndSpecialEnemiesAreRemovedOnlyBeyondMinus200) {
         if (c.removed) {
             EXPECT_FALSE(sp->isVisible());
         }
+        sp->removeFromParent(true);
+    }
+}
+
+// An enemy whose flight ends wholly out of sight (1067 x 640) leaves then, uncounted; one that
+// stops where any of it still shows stays, and so does a boss wherever it is.
+TEST_F(EnemyTest, AFlightThatEndsOutOfSightTakesTheEnemyAwayUncounted) {
+    ASSERT_NE(g, nullptr);
+    QM_App* app = QM_App::share();
+    const struct {
+        int kind;
+        kite::Vec2 end;
+        bool leaves;
+    } cases[] = {
+        {100, {500, 300}, false}, {100, {-10, 300}, false},  {121, {-150, 300}, true},
+        {100, {-150, 300}, true}, {100, {500, -400}, true},  {120, {1300, 300}, true},
+        {122, {500, 700}, true},  {200, {-150, 300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.end.x) + ", " +
+                     std::to_string(c.end.y));
+        kite::RefPtr<QM_Sp> sp = field::place(g, c.kind, {600, 300});
+        ASSERT_TRUE(sp);
+        const int kills = app->statTotalKill, progress = g->missionProgress;
+        sp->runAction(spawn::flight(kite::MoveBy::create(0.1f, c.end - kite::Vec2{600, 300})));
+        h.advanceSeconds(0.05);
+        EXPECT_EQ(sp->parent(), g->enemyLayer) << "not before its flight ends";
+        h.advanceSeconds(0.1);
+        EXPECT_EQ(sp->parent() == nullptr, c.leaves);
+        EXPECT_EQ(sp->isVisible(), !c.leaves);
+        EXPECT_EQ(app->statTotalKill, kills);
+        EXPECT_EQ(g->missionProgress, progress);
         sp->removeFromParent(true);
     }
 }
@@ -303,8 +337,8 @@ TEST_F(EnemyTest, TheBossBarFollowsTheBossLife) {
     kite::Node* fill = g->bossHpLayer->childByTag(QM_Game::kBossFillTag);
     ASSERT_NE(fill, nullptr);
     bosses[0]->life = 1000;
-    spUpdates(bosses[0], 1);
-    EXPECT_FLOAT_EQ(fill->scaleX(), 0.25f);
+    updates(1);
+    EXPECT_FLOAT_EQ(fill->scaleX(), 0.25f) << "the battle's update fills it, paused or not";
 }
 
 TEST_F(EnemyTest, HitFlashesPlayOnceOnTheEnemy) {

@@ -141,7 +141,7 @@ TEST_F(WavesTest, FlightTimesBySprintKindAndDifficulty) {
     app->fastMode = false;
 }
 
-TEST_F(WavesTest, Formation2EndsAtMinus160AndMinus240AndOnlyTheFartherAreRemoved) {
+TEST_F(WavesTest, Formation2EndsOutOfSightAndTheWholeWaveLeavesUncounted) {
     QM_Game* g = held(1);
     ASSERT_NE(g, nullptr);
     srand48(11);
@@ -159,13 +159,67 @@ TEST_F(WavesTest, Formation2EndsAtMinus160AndMinus240AndOnlyTheFartherAreRemoved
         }
     }
     ASSERT_TRUE(slots[0]) << "no wave in formation 2";
-    h.advanceSeconds(4.9 + 0.2);
+    QM_App* app = QM_App::share();
+    const int kills = app->statTotalKill, progress = g->missionProgress;
+    // Its 4.9 s flight crosses 1567 points: slots 0 and 2 end at -160, out of sight; slots 1 and 3,
+    // bound for -240, are gone once past -200.
+    h.advanceSeconds(4.85);
     for (int s : {0, 2}) {
-        EXPECT_FLOAT_EQ(slots[s]->position().x, -160) << s;
-        EXPECT_EQ(slots[s]->parent(), g->enemyLayer) << "slot " << s << " stays, off-screen";
-        EXPECT_TRUE(slots[s]->isVisible());
+        EXPECT_NEAR(slots[s]->position().x, -160 + 1567 * 0.05f / 4.9f, 0.5f) << s;
+        EXPECT_EQ(slots[s]->parent(), g->enemyLayer) << "slot " << s << " is still flying";
     }
-    for (int s : {1, 3}) EXPECT_EQ(slots[s]->parent(), nullptr) << "slot " << s << " is removed";
+    h.advanceSeconds(0.1);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(slots[s]->parent(), nullptr) << "slot " << s << " has left";
+        EXPECT_FALSE(slots[s]->isVisible()) << s;
+    }
+    EXPECT_EQ(app->statTotalKill, kills);
+    EXPECT_EQ(g->missionProgress, progress);
+}
+
+// The extra kinds 108 and 109 are wanted on the 400th and the 600th update of their own counters,
+// and the next wave brings each.
+TEST_F(WavesTest, TheExtraKindsComeEvery400And600UpdatesOfTheirOwnCounters) {
+    QM_Game* g = startBattle(1);
+    ASSERT_NE(g, nullptr);
+    g->lives = 100000;  // she stays in the battle
+    g->enemy8Tick = g->enemy9Tick = 0;
+    g->wantEnemy8 = g->wantEnemy9 = false;
+    int want8At = -1, want9At = -1;
+    for (int n = 1; n <= 650; ++n) {
+        g->enemyTick = 0;  // no wave takes the extra kinds before they are seen
+        updates(1);
+        if (want8At < 0 && g->wantEnemy8) want8At = n;
+        if (want9At < 0 && g->wantEnemy9) want9At = n;
+    }
+    EXPECT_EQ(want8At, 400);
+    EXPECT_EQ(want9At, 600);
+    EXPECT_EQ(g->enemy8Tick, 250) << "counting again from the 400th";
+    EXPECT_EQ(g->enemy9Tick, 50);
+    for (QM_Sp* sp : field::enemies(g)) sp->removeFromParent(true);
+    g->addEnemy(0);
+    EXPECT_EQ(field::enemies(g, 108).size(), 1u);
+    EXPECT_EQ(field::enemies(g, 109).size(), 1u);
+    EXPECT_FALSE(g->wantEnemy8 || g->wantEnemy9);
+}
+
+// A minute on level 18, where every kind of flight comes: no enemy is left parked beyond the left
+// edge. At any update only the few whose flight is about to end are there.
+TEST_F(WavesTest, AMinuteOnLevel18LeavesNoEnemyParkedOutOfSight) {
+    QM_Game* g = startBattle(18);
+    ASSERT_NE(g, nullptr);
+    g->lives = 100000;  // she stays in the battle
+    srand48(1);
+    int most = 0, seen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        updates(1);
+        int beyond = 0;
+        for (QM_Sp* sp : field::enemies(g)) beyond += sp->isVisible() && sp->position().x < -100;
+        most = std::max(most, beyond);
+        seen = std::max(seen, static_cast<int>(field::enemies(g).size()));
+    }
+    EXPECT_GE(seen, 4) << "the waves came";
+    EXPECT_LE(most, 4);
 }
 
 TEST_F(WavesTest, SpecialEnemiesComeInAtTheRightEdgeAndFollowTheirPaths) {
@@ -181,15 +235,21 @@ TEST_F(WavesTest, SpecialEnemiesComeInAtTheRightEdgeAndFollowTheirPaths) {
         const char* picture;
         bool lifeBar;
         std::vector<Checkpoint> path;
+        bool leaves;  // its flight ends out of sight, at -200
     } cases[] = {
-        // Kind 120 waits in mid-screen from 3 s to 5 s, then flies off to end exactly at -200.
-        {&QM_Game::addEnemy_20, 120, "enemy20_0.png", true, {{1.5, 950.25f}, {4.0, 533.5f}, {8.0, -200}}},
-        {&QM_Game::addEnemy_21, 121, "enemy21_0.png", true, {{1.0, 583.5f}, {2.5, -200}}},
-        {&QM_Game::addEnemy_22, 122, "enemy22_0.png", true, {{5.0, 583.5f}, {10.5, -200}}},
-        {&QM_Game::addEnemy_23, 123, "enemy23_0.png", true, {{0.5, 1167}, {1.2f, 967}}},
-        {&QM_Game::addEnemy_24, 124, "enemy24_0.png", true, {{0.5, 1167}, {1.2f, 967}}},
-        {&QM_Game::addEnemy_100, 200, "enemy100_0.png", false, {{0.5, 1117}, {1.2f, 867}}},
-        {&QM_Game::addEnemy_101, 201, "enemy101_0.png", false, {{0.5, 1117}, {1.2f, 867}}},
+        // Kind 120 waits in mid-screen from 3 s to 5 s, then flies off to -200.
+        {&QM_Game::addEnemy_20,
+         120,
+         "enemy20_0.png",
+         true,
+         {{1.5, 950.25f}, {4.0, 533.5f}, {6.9, -163.33f}},
+         true},
+        {&QM_Game::addEnemy_21, 121, "enemy21_0.png", true, {{1.0, 583.5f}, {1.95, -160.83f}}, true},
+        {&QM_Game::addEnemy_22, 122, "enemy22_0.png", true, {{5.0, 583.5f}, {9.9, -184.33f}}, true},
+        {&QM_Game::addEnemy_23, 123, "enemy23_0.png", true, {{0.5, 1167}, {1.2f, 967}}, false},
+        {&QM_Game::addEnemy_24, 124, "enemy24_0.png", true, {{0.5, 1167}, {1.2f, 967}}, false},
+        {&QM_Game::addEnemy_100, 200, "enemy100_0.png", false, {{0.5, 1117}, {1.2f, 867}}, false},
+        {&QM_Game::addEnemy_101, 201, "enemy101_0.png", false, {{0.5, 1117}, {1.2f, 867}}, false},
     };
     for (const Case& c : cases) {
         h.log.clear();
@@ -215,7 +275,12 @@ TEST_F(WavesTest, SpecialEnemiesComeInAtTheRightEdgeAndFollowTheirPaths) {
             now = p.at;
             EXPECT_NEAR(sp->position().x, p.x, 0.5f) << c.kind << " at " << p.at << " s";
         }
-        EXPECT_EQ(sp->parent(), g->enemyLayer) << c.kind << " ends at -200 or on the field";
+        EXPECT_EQ(sp->parent(), g->enemyLayer) << c.kind << " still flying or on the field";
+        if (c.leaves) {
+            h.advanceSeconds(0.2);
+            EXPECT_EQ(sp->parent(), nullptr) << c.kind << " has left at the end of its flight";
+            EXPECT_FALSE(sp->isVisible());
+        }
         sp->removeFromParent(true);
     }
     EXPECT_TRUE(g->enemy23Lock);

@@ -62,9 +62,7 @@ void QM_Sp::updateSp(float /*dt*/) {
 
     if ((isRegular() || isSpecial()) && isVisible()) {
         if (position().x < kLeftLimit) {
-            setVisible(false);
-            stopAllActions();
-            removeFromParent(true);  // may be the last reference: touch nothing after this
+            leave();  // may have dropped the last reference: touch nothing after this
             return;
         }
         // Only a kind whose spawn gave it a bar shows one.
@@ -73,6 +71,19 @@ void QM_Sp::updateSp(float /*dt*/) {
     }
     // What only its kind does: fire as it goes, drift, move on to the next spot, fill the boss bar.
     if (const kinds::Kind* rules = kinds::find(kind); rules && rules->update) rules->update(*this);
+}
+
+void QM_Sp::leave() {
+    setVisible(false);
+    stopAllActions();
+    removeFromParent(true);
+}
+
+// A boss stays whatever: the level is won only by its fall.
+void QM_Sp::flightOver() {
+    if (!game || isBoss()) return;
+    const kite::Rect sight{0, 0, game->winSize.width, game->winSize.height};
+    if (!boundingBox().intersects(sight)) leave();
 }
 
 void QM_Sp::addLifeBar(float y) {

@@ -24,6 +24,10 @@ class QM_Sp : public kite::Sprite {
     void act_over(kite::Node* node);
     kite::Animation* loadAct(const char* prefix, int count, float delay);
     void onExit() override;
+    // Out of the battle at once and for nothing: no count, no drop, no explosion.
+    void leave();
+    // The end of a flight: an enemy wholly out of sight leaves (a boss never), one within sight stays.
+    void flightOver();
     // One step of the drift of the bosses and kind 123, up or down, turning at the field's edges and
     // now and then at random.
     void drift();

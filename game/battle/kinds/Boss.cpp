@@ -1,8 +1,5 @@
 #include "game/battle/kinds/Boss.h"
 
-#include <algorithm>
-
-#include "engine/scene/Layer.h"
 #include "game/battle/QM_Game.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
@@ -10,9 +7,6 @@
 namespace kinds {
 
 void bossUpdate(QM_Sp& boss) {
-    if (boss.game && boss.game->bossHpLayer)
-        if (kite::Node* fill = boss.game->bossHpLayer->childByTag(QM_Game::kBossFillTag))
-            fill->setScaleX(static_cast<float>(std::max(boss.life, 0)) / static_cast<float>(boss.maxLife));
     if (boss.moving) boss.drift();
 }
 

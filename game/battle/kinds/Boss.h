@@ -6,8 +6,8 @@ class QM_Sp;
 // What both bosses share.
 namespace kinds {
 
-// A boss's own update: the screen's boss bar shows its life (empty, never mirrored, once a bomb took
-// it below nothing), and it drifts while its loop's move step holds.
+// A boss's own update: it drifts while its loop's move step holds. Its life is shown by the
+// battle's boss bar, not here, so that a held boss's bar still follows its life.
 void bossUpdate(QM_Sp& boss);
 
 // A fallen boss ends its level, whatever the target.

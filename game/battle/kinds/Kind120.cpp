@@ -23,10 +23,10 @@ void QM_Game::addEnemy_20() {
     if (app.bossLevel) return;
     kite::log("addEnemy_20");
     spawn::fromRightEdge(*this, 20, 0.1f,
-                         kite::Sequence::create({
+                         spawn::flight(kite::Sequence::create({
                              kite::MoveBy::create(3, {-(winSize.width / 2 + 300), 0}),
                              kite::DelayTime::create(2),
                              kite::MoveBy::create(2, {-(winSize.width / 2 + 200), 0}),
-                         }),
+                         })),
                          spawn::Bar::special);
 }
