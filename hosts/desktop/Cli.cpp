@@ -87,7 +87,14 @@ const std::vector<Flag>& flags() {
              return {};
          }},
         {"--dump", "FILE.json", "write the running scene tree as JSON at exit", path(&Options::dump)},
-        {"--log", "FILE", "copy every log line into FILE", path(&Options::log)},
+        {"--log", "FILE",
+         "copy every log line into FILE (they all go into wyrmwing.log in the save folder too)",
+         path(&Options::log)},
+        {"--verbose", "", "show every log line on standard error, not only the warnings",
+         [](Options& o, const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
         {"--save-dir", "DIR", "keep saves in DIR (default $XDG_DATA_HOME/wyrmwing)", path(&Options::saveDir)},
         {"--content", "DIR", "play with the content pack in DIR/hd", path(&Options::content)},
         {"--seed", "N", "srand48(N) before anything, so a scripted run replays exactly",
@@ -132,6 +139,14 @@ const std::vector<Flag>& flags() {
                  o.pay = PayAnswer::None;
              else
                  return "needs approve, decline or none, got " + quoted(v);
+             return {};
+         }},
+        {"--on-exit", "leave|stay",
+         "the answer to \"Leave Wyrmwing?\" when the game asks to leave (Back on the title or character "
+         "screen); default: a window asks the player, a headless run leaves",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v != "leave" && v != "stay") return "needs leave or stay, got " + quoted(v);
+             o.onExit = v == "leave" ? ExitAnswer::Leave : ExitAnswer::Stay;
              return {};
          }},
         {"--autoplay", "N",

@@ -84,8 +84,8 @@ int HostLoop::run() {
     if (const int signal = stop_signals::caught()) return stop_signals::exitStatus(signal);
     if (script_ && script_->failed()) return 1;
     if (script_ && !script_->done() && script_->nextLine() > 0)
-        kite::log("script: the run ended after %lld frames with line %d still to play",
-                  static_cast<long long>(frames_), script_->nextLine());
+        kite::warn("script: the run ended after %lld frames with line %d still to play",
+                   static_cast<long long>(frames_), script_->nextLine());
     return 0;
 }
 

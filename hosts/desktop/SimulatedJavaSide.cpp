@@ -7,8 +7,7 @@
 
 namespace host {
 
-SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock,
-                                     std::function<void()> exit)
+SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, Exit exit)
     : sound_(sound), pay_(pay), clock_(clock), exit_(std::move(exit)) {}
 
 SimulatedJavaSide::~SimulatedJavaSide() {
@@ -40,8 +39,12 @@ bool SimulatedJavaSide::doPay(int pack) {
 }
 
 bool SimulatedJavaSide::keyExit() {
+    if (exit_.leave && !exit_.leave()) {
+        kite::log("java side: keyExit: the player stays");
+        return true;
+    }
     kite::log("java side: keyExit: closing");
-    if (exit_) exit_();
+    if (exit_.exit) exit_.exit();
     return true;
 }
 

@@ -21,12 +21,17 @@ struct PaymentEntryPoints {
 
 // The Java side on the desktop: the sound setting from --sound, a payment service that answers
 // from another thread half a second of game time after the request (or never), and an exit that
-// ends the run.
+// asks the player first, as a phone does, and ends the run when they leave.
 class SimulatedJavaSide : public kite::JavaSide {
   public:
     static constexpr double kPayDelay = 0.5;
 
-    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, std::function<void()> exit);
+    // `leave` asks the player (none: they always leave), `exit` ends the run.
+    struct Exit {
+        std::function<bool()> leave;
+        std::function<void()> exit;
+    };
+    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, Exit exit);
     // Pending answers are dropped.
     ~SimulatedJavaSide() override;
 
@@ -44,7 +49,7 @@ class SimulatedJavaSide : public kite::JavaSide {
     bool sound_;
     PayAnswer pay_;
     VirtualClock& clock_;
-    std::function<void()> exit_;
+    Exit exit_;
     PaymentEntryPoints entries_;
     struct Answer {
         std::jthread thread;

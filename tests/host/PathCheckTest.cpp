@@ -103,6 +103,27 @@ TEST_F(PathCheckTest, SaveDirectoriesSayWhyTheyCannotBeUsed) {
     EXPECT_TRUE(fs::is_directory(at("new/saves"))) << "a missing save folder is made with its parents";
 }
 
+TEST_F(PathCheckTest, OutputFilesSayWhyTheyCannotBeWritten) {
+    std::ofstream(at("readonly_file")) << "x";
+    ::chmod(at("readonly_file").c_str(), 0444);
+    const std::vector<Case> cases = {
+        {"shot.png", false, ""},
+        {"file", false, ""},  // written over
+        {"empty", false, "is a directory"},
+        {"missing/shot.png", false, "no such folder"},
+        {"file/shot.png", false, "a part of the path is a file"},
+        {"readonly_empty/shot.png", true, "permission denied"},
+        {"readonly_file", true, "permission denied"},
+        {"locked/shot.png", true, "permission denied"},
+    };
+    for (const Case& c : cases) {
+        std::optional<Unprivileged> as;
+        if (c.unprivileged) as.emplace();
+        EXPECT_EQ(outputFileProblem(at(c.path)), c.why) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(at("shot.png"))) << "the check makes nothing";
+}
+
 TEST_F(PathCheckTest, ContentFoldersSayWhyTheyCannotBeUsed) {
     const std::vector<Case> cases = {
         {"pack", false, ""},
