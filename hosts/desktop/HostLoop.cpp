@@ -51,7 +51,7 @@ int HostLoop::run() {
     while (running_) {
         if (settings_.window) pollEvents();
         if (const int signal = stop_signals::caught()) {
-            kite::log("host: signal %d: ending the run", signal);
+            kite::warn("host: signal %d: ending the run", signal);
             close();
         }
         if (quitRequested_.exchange(false)) close();
