@@ -23,22 +23,26 @@ void logLine(std::string_view line, LogLevel level) {
     if (sink()) sink()(line, level);
 }
 
-void log(const char* format, ...) {
+namespace {
+void logFormatted(LogLevel level, const char* format, va_list args) {
     char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logLine(buffer, level);
+}
+}  // namespace
+
+void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logFormatted(LogLevel::Info, format, args);
     va_end(args);
-    logLine(buffer);
 }
 
 void warn(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logFormatted(LogLevel::Warning, format, args);
     va_end(args);
-    logLine(buffer, LogLevel::Warning);
 }
 
 void LogOnce::log(const std::string& key, const char* format, ...) {

@@ -74,6 +74,8 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
         {{"--on-exit", "stay"}, [](Options& o) { o.onExit = ExitAnswer::Stay; }},
         {{"--on-exit=leave"}, [](Options& o) { o.onExit = ExitAnswer::Leave; }},
         {{"--verbose"}, [](Options& o) { o.verbose = true; }},
+        {{"--renderer", "sdl"}, [](Options& o) { o.renderer = RendererChoice::Sdl; }},
+        {{"--renderer=gles"}, [](Options& o) { o.renderer = RendererChoice::Gles; }},
         // A bot run ends by itself, so headless needs no other limit.
         {{"--headless", "--autoplay", "3"},
          [](Options& o) {
@@ -181,6 +183,7 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--today", "1969-12-31"}, "got '1969-12-31'"},
         {{"--pay", "maybe"}, "--pay needs approve, decline or none"},
         {{"--on-exit", "ask"}, "--on-exit needs leave or stay, got 'ask'"},
+        {{"--renderer", "GLES"}, "--renderer needs gles or sdl, got 'GLES'"},
         {{"--on-exit"}, "--on-exit needs leave|stay"},
         {{"--verbose=yes"}, "--verbose takes no value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles"},
