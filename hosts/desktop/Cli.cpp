@@ -147,7 +147,7 @@ const std::vector<Flag>& flags() {
              {{"approve", PayAnswer::Approve}, {"decline", PayAnswer::Decline}, {"none", PayAnswer::None}})},
         {"--on-exit", "leave|stay",
          "the answer to \"Leave Wyrmwing?\" when the game asks to leave (Back on the title or character "
-         "screen); default: a window asks the player, a headless run leaves",
+         "screen); default: a window asks the player, a headless run, a script, the bot and the monkey leave",
          oneOf<std::optional<ExitAnswer>, ExitAnswer>(
              &Options::onExit, {{"leave", ExitAnswer::Leave}, {"stay", ExitAnswer::Stay}})},
         {"--autoplay", "N",

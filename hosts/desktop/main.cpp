@@ -142,10 +142,12 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     HostLoop loop({.window = !o.headless, .frameLimit = o.monkey ? o.monkey : o.frames, .speed = o.speed},
                   *screen, clock);
     std::optional<Monkey> monkey;
-    // A window asks the player, as a phone does; --on-exit answers for them.
-    const ExitQuestion leave = o.onExit     ? answerWith(*o.onExit)
-                               : o.headless ? answerWith(ExitAnswer::Leave)
-                                            : askInMessageBox(screen->window());
+    // A window asks the player, as a phone does; --on-exit answers for them. A script, the bot or the
+    // monkey at the controls would wait for an answer nobody gives, so they leave.
+    const bool playerAtControls = !o.headless && o.script.empty() && !o.autoplay && !o.monkey;
+    const ExitQuestion leave = o.onExit           ? answerWith(*o.onExit)
+                               : playerAtControls ? askInMessageBox(screen->window())
+                                                  : answerWith(ExitAnswer::Leave);
     SimulatedJavaSide java(o.sound, o.pay, clock, {leave, [&loop, &monkey] {
                                                        if (monkey)
                                                            monkey->exitAsked();

@@ -127,4 +127,14 @@ log_says "java side: keyExit: closing"
 saved=$(sqlite3 "$work/save/wyrmwing.db" \
   "SELECT group_concat(value, ' ') FROM (SELECT value FROM kv WHERE key IN ('g_d_fire_num', 'info_total_gold') ORDER BY key)")
 [ "$saved" = "1 800" ] || fail "the store holds bombs and gold '$saved', expected '1 800'"
+
+# A script at the controls of a window would wait for an answer nobody gives: it leaves.
+"$program" --gallery --save-dir "$work/scripted" --log "$work/scripted.log" \
+  --script "$(dirname "$0")/../scripts/key_exit.txt" >"$work/scripted.out" 2>&1 &
+game=$!
+until_true '! alive' "the scripted window to leave without asking"
+wait "$game" || fail "the scripted window ended with status $?"
+game=""
+grep -qF "java side: keyExit: closing" "$work/scripted.log" || fail "the scripted window did not leave through keyExit"
+
 echo "exit question: asked over the purchase dialog, the gold shop and the settings, stayed each time, then left"
