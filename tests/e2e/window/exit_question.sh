@@ -23,7 +23,7 @@ mkdir -p "$work"
 game=""
 Xvfb -displayfd 3 -screen 0 1280x800x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-trap '[ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait' EXIT
+trap 'set +e; [ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait' EXIT
 
 # Polls for up to ten seconds.
 until_true() {
