@@ -33,7 +33,7 @@ void ContentFiles::setSearchPaths(std::vector<std::string> paths) {
 
 std::string ContentFiles::fullPath(const std::string& name) const {
     if (!staysInside(name)) {
-        log("content name refused (outside the content root): %s", name.c_str());
+        warn("content name refused (outside the content root): %s", name.c_str());
         return {};
     }
     namespace fs = std::filesystem;

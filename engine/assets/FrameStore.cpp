@@ -273,18 +273,18 @@ bool FrameStore::openPack() {
     const Size fixed = kPlaceholderSize;
     switch (manifest_->state()) {
         case PackManifest::State::Absent:
-            log("content pack without %s: placeholders are %gx%g", PackManifest::kFileName, fixed.width,
-                fixed.height);
+            warn("content pack without %s: placeholders are %gx%g", PackManifest::kFileName, fixed.width,
+                 fixed.height);
             return true;
         case PackManifest::State::Damaged:
-            log("content manifest damaged: %s; placeholders are %gx%g", manifest_->fault().c_str(),
-                fixed.width, fixed.height);
+            warn("content manifest damaged: %s; placeholders are %gx%g", manifest_->fault().c_str(),
+                 fixed.width, fixed.height);
             return true;
         case PackManifest::State::Read:
             break;
     }
     if (const std::string why = manifest_->refusal(files_); !why.empty()) {
-        log("content pack refused: %s", why.c_str());
+        warn("content pack refused: %s", why.c_str());
         return false;
     }
     return true;

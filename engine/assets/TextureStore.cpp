@@ -30,7 +30,7 @@ Texture* TextureStore::addImage(const std::string& name) {
     }
     RefPtr<Texture> texture = Texture::createFromFile(name, path, *size);
     if (renderer_ && !renderer_->loadTexture(*texture)) {
-        log("texture failed to load: %s", path.c_str());
+        warn("texture failed to load: %s", path.c_str());
         return nullptr;
     }
     textures_.emplace(name, texture);

@@ -24,7 +24,7 @@ Director& Director::shared() {
 
 void Director::setDesignResolution(Size design) {
     if (!(design.width > 0 && design.height > 0)) {
-        log("Director::setDesignResolution: %g x %g has no area, ignored", design.width, design.height);
+        warn("Director::setDesignResolution: %g x %g has no area, ignored", design.width, design.height);
         return;
     }
     design_ = design;
@@ -68,7 +68,7 @@ void Director::frame(double dt, bool draw) {
             if (transitionElapsed_ >= transitionLength_) finishTransition();
         }
     } else {
-        log("Director: ignored a frame time of %g s", dt);
+        warn("Director: ignored a frame time of %g s", dt);
     }
     if (draw) drawScene();
     ++frameCount_;
@@ -108,7 +108,7 @@ void Director::start(Scene* scene) {
 
 void Director::replace(Scene* scene, float seconds) {
     if (!scene) {
-        log("Director: no scene to replace with");
+        warn("Director: no scene to replace with");
         return;
     }
     if (outgoing_) {

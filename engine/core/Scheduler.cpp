@@ -22,7 +22,7 @@ Scheduler::Timer* Scheduler::find(RefCounted* target, const std::string& key) co
 void Scheduler::schedule(RefCounted* target, const std::string& key, float interval, Callback callback) {
     if (refuseNull(target, "Scheduler::schedule")) return;
     if (!callback) {
-        log("Scheduler::schedule: %s has nothing to call, ignored", key.c_str());
+        warn("Scheduler::schedule: %s has nothing to call, ignored", key.c_str());
         return;
     }
     if (Timer* old = find(target, key)) kill(*old);
@@ -88,7 +88,7 @@ void Scheduler::fire(Timer& timer, float dt) {
 
 void Scheduler::tick(double dt) {
     if (!isUsableStep(dt)) {
-        log("Scheduler: ignored a tick of %g s", dt);
+        warn("Scheduler: ignored a tick of %g s", dt);
         return;
     }
     dt = std::min(dt, kMaxCatchUp);

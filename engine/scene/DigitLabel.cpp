@@ -13,7 +13,7 @@ DigitLabel* DigitLabel::create(const std::string& text, const std::string& image
     Texture* texture = Director::shared().textures().addImage(imageName);
     if (!texture) return nullptr;
     if (charWidth <= 0 || charHeight <= 0) {
-        log("digit label: bad cell size %dx%d for %s", charWidth, charHeight, imageName.c_str());
+        warn("digit label: bad cell size %dx%d for %s", charWidth, charHeight, imageName.c_str());
         return nullptr;
     }
     auto* l = new DigitLabel();

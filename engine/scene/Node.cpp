@@ -40,11 +40,11 @@ void Node::addChild(Node* child, int z, int tag) {
     // walk of the tree. Both are the caller's mistake, and a shipped game must live through them.
     for (const Node* n = this; n; n = n->parent_)
         if (n == child) {
-            log("Node::addChild: a node cannot hold itself or one that holds it, ignored");
+            warn("Node::addChild: a node cannot hold itself or one that holds it, ignored");
             return;
         }
     if (child->parent_) {
-        log("Node::addChild: the node already has a parent, ignored");
+        warn("Node::addChild: the node already has a parent, ignored");
         return;
     }
     child->retain();

@@ -143,7 +143,7 @@ int useTheLog(sqlite3* db, const std::string& path) {
     int rc = run(db, "PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) return rc;
     if (mode != "wal")
-        log("store: %s keeps journal mode %s (no write-ahead log here)", path.c_str(), mode.c_str());
+        warn("store: %s keeps journal mode %s (no write-ahead log here)", path.c_str(), mode.c_str());
     // FULL syncs the log at every commit, so a flushed write survives power loss, not only a crash.
     return run(db, "PRAGMA synchronous=FULL");
 }
@@ -184,12 +184,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
-        log("store: cannot create the folder of %s: %s", path.c_str(), ec.message().c_str());
+        warn("store: cannot create the folder of %s: %s", path.c_str(), ec.message().c_str());
         return nullptr;
     }
     // What stands in the way of the database is not a damaged database: it is reported and left.
     if (const std::string why = store_files::notAFile(path); !why.empty()) {
-        log("store: cannot open %s: it %s", path.c_str(), why.c_str());
+        warn("store: cannot open %s: it %s", path.c_str(), why.c_str());
         return nullptr;
     }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
@@ -197,8 +197,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
     store->lock_ = std::make_unique<FolderLock>(path + "-lock");
     if (store->lock_->take() == FolderLock::State::kHeldElsewhere) return openInUse(std::move(store));
     if (const std::optional<std::string> set = store_files::finishMoveAside(path))
-        log("store: %s: what an interrupted move aside left of it went after it to %s", path.c_str(),
-            set->c_str());
+        warn("store: %s: what an interrupted move aside left of it went after it to %s", path.c_str(),
+             set->c_str());
     if (const std::string why = companionProblem(path); !why.empty())
         return openReadOnly(std::move(store), why, false);
 
@@ -225,8 +225,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
             return carryIntoFreshStore(std::move(store), keep);
         if (outcome.health == Outcome::kHealthy) {
             if (store->logUnread_ && walBytes > kWalHeaderBytes)
-                log("store: %s-wal cannot be read without writing; its latest writes are not loaded",
-                    path.c_str());
+                warn("store: %s-wal cannot be read without writing; its latest writes are not loaded",
+                     path.c_str());
             return openReadOnly(std::move(store), path + " cannot be written (" + unwritable.why + ")", true);
         }
     }
@@ -236,15 +236,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
         if (outcome.health != Outcome::kHealthy && store->readOnly_) return store;
     }
     if (outcome.health != Outcome::kHealthy) {
-        log("store: cannot open %s: %s", path.c_str(), outcome.why.c_str());
+        warn("store: cannot open %s: %s", path.c_str(), outcome.why.c_str());
         return nullptr;
     }
     if (journalBytes > 0 && store_files::sizeOf(path + "-journal").value_or(0) == 0)
-        log("store: %s-journal of an interrupted write was discarded; the save is as last committed",
-            path.c_str());
+        warn("store: %s-journal of an interrupted write was discarded; the save is as last committed",
+             path.c_str());
     if (walDamaged)
-        log("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
-            path.c_str());
+        warn("store: %s-wal is damaged and was discarded; the save is as of its last checkpoint",
+             path.c_str());
     return store;
 }
 
@@ -254,11 +254,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInUse(std::unique_ptr<KeyValue
     const Outcome read = store->attachReadOnly(companionProblem(store->path_).empty());
     const std::string folder = fs::path(store->path_).parent_path().string();
     if (read.health == Outcome::kHealthy) {
-        log("store: the save in %s is in use by another program; this one shows it and keeps nothing",
-            folder.c_str());
+        warn("store: the save in %s is in use by another program; this one shows it and keeps nothing",
+             folder.c_str());
     } else {
         store->values_.clear();
-        log("store: the save in %s is in use by another program, and cannot be read (%s); this one keeps "
+        warn(
+            "store: the save in %s is in use by another program, and cannot be read (%s); this one keeps "
             "nothing",
             folder.c_str(), read.why.c_str());
     }
@@ -270,12 +271,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openReadOnly(std::unique_ptr<KeyVa
                                                            const std::string& why, bool readAlready) {
     if (!readAlready) {
         if (const Outcome read = store->attachReadOnly(false); read.health != Outcome::kHealthy) {
-            log("store: cannot open %s (%s): %s", store->path_.c_str(), why.c_str(), read.why.c_str());
+            warn("store: cannot open %s (%s): %s", store->path_.c_str(), why.c_str(), read.why.c_str());
             return nullptr;
         }
     }
-    log("store: %s; the saved progress loads, new progress cannot be kept until it can be written",
-        why.c_str());
+    warn("store: %s; the saved progress loads, new progress cannot be kept until it can be written",
+         why.c_str());
     return store;
 }
 
@@ -342,11 +343,11 @@ KeyValueStore::Outcome KeyValueStore::startAfresh(const std::string& damage, boo
     const Carried carried = moveIntoFreshStore(std::move(rows), keep);
     if (!carried.aside || carried.fresh.health != Outcome::kHealthy) return carried.fresh;
     if (carried.kept == 0 && carried.left == 0) {
-        log("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path_.c_str(),
-            damage.c_str(), carried.aside->c_str());
+        warn("store: %s is damaged (%s), moved aside to %s; starting a fresh store", path_.c_str(),
+             damage.c_str(), carried.aside->c_str());
     } else {
-        log("store: %s is damaged (%s), moved aside to %s; a fresh store keeps the %s that still read",
-            path_.c_str(), damage.c_str(), carried.aside->c_str(), carried.summary().c_str());
+        warn("store: %s is damaged (%s), moved aside to %s; a fresh store keeps the %s that still read",
+             path_.c_str(), damage.c_str(), carried.aside->c_str(), carried.summary().c_str());
     }
     return carried.fresh;
 }
@@ -360,10 +361,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_pt
     const Carried carried = store->moveIntoFreshStore(std::move(store->values_), keep);
     if (!carried.aside) return nullptr;
     if (carried.fresh.health != Outcome::kHealthy) {
-        log("store: cannot open %s: %s", path.c_str(), carried.fresh.why.c_str());
+        warn("store: cannot open %s: %s", path.c_str(), carried.fresh.why.c_str());
         return nullptr;
     }
-    log("store: %s can only be written by a newer SQLite; moved aside to %s, its %s carried into a fresh "
+    warn(
+        "store: %s can only be written by a newer SQLite; moved aside to %s, its %s carried into a fresh "
         "store",
         path.c_str(), carried.aside->c_str(), carried.summary().c_str());
     return store;
@@ -454,7 +456,7 @@ bool KeyValueStore::takeWritesAgain() {
     upsert_ = upsert;
     readOnly_ = false;
     logUnread_ = false;
-    log("store: %s takes writes again; the %zu writes held back go in now", path_.c_str(), pending_.size());
+    warn("store: %s takes writes again; the %zu writes held back go in now", path_.c_str(), pending_.size());
     return true;
 }
 
@@ -464,7 +466,7 @@ KeyValueStore::Outcome KeyValueStore::load() {
         int unknown = 0;
         rc = readRows(db_, values_, unknown);
         // A newer game may store types this one does not know; they are left in the file untouched.
-        if (unknown > 0) log("store: %s: ignored %d entries of an unknown type", path_.c_str(), unknown);
+        if (unknown > 0) warn("store: %s: ignored %d entries of an unknown type", path_.c_str(), unknown);
         if (rc == SQLITE_DONE) return {};
     }
     if ((rc & 0xff) == SQLITE_ERROR)
@@ -485,9 +487,9 @@ KeyValueStore::~KeyValueStore() {
     // Writes whose commit was asked for and failed (a full disk, a lock held elsewhere) get one more
     // try: what was paid for while the disk was full is kept if room was made since.
     if (commitFailed_ && !pending_.empty() && commit()) {
-        log("store: %s kept its staged writes at close, after an earlier commit failed", path_.c_str());
+        warn("store: %s kept its staged writes at close, after an earlier commit failed", path_.c_str());
     } else if (!pending_.empty()) {
-        log("store: %s closed with %zu unflushed writes; they are dropped", path_.c_str(), pending_.size());
+        warn("store: %s closed with %zu unflushed writes; they are dropped", path_.c_str(), pending_.size());
     }
     close();
 }
@@ -566,7 +568,7 @@ bool KeyValueStore::endBatch() {
     if (batchDepth_ > 0)
         --batchDepth_;
     else
-        log("store: endBatch without beginBatch, ignored");
+        warn("store: endBatch without beginBatch, ignored");
     return flush();
 }
 
@@ -615,8 +617,8 @@ bool KeyValueStore::commit() {
     }
     const std::string why = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    log("store: committing %zu writes to %s failed, they stay staged: %s", pending_.size(), path_.c_str(),
-        why.c_str());
+    warn("store: committing %zu writes to %s failed, they stay staged: %s", pending_.size(), path_.c_str(),
+         why.c_str());
     return false;
 }
 

@@ -210,7 +210,7 @@ std::optional<std::string> moveAside(const std::string& path) {
         if (lexists(path + suffix)) present.push_back(suffix);
 
     const auto failed = [&](const char* suffix, int error) {
-        log("store: cannot move damaged %s%s aside: %s", path.c_str(), suffix, std::strerror(error));
+        warn("store: cannot move damaged %s%s aside: %s", path.c_str(), suffix, std::strerror(error));
         return std::nullopt;
     };
     std::size_t linked = 0;
@@ -246,7 +246,7 @@ std::optional<std::string> finishMoveAside(const std::string& path) {
         const int error =
             sameFile(from, to) ? (::unlink(from.c_str()) == 0 ? 0 : errno) : moveNoReplace(from, to);
         if (error) {
-            log("store: cannot move %s after its damaged database: %s", from.c_str(), std::strerror(error));
+            warn("store: cannot move %s after its damaged database: %s", from.c_str(), std::strerror(error));
             return std::nullopt;
         }
     }

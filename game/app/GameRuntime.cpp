@@ -52,7 +52,7 @@ void answer(const char* name, std::optional<int> payIndex) {
 
 void setContentRoot(const std::string& root) {
     if (const std::string why = refusal(root); !why.empty()) {
-        kite::log("content root refused, %s: \"%s\"", why.c_str(), root.c_str());
+        kite::warn("content root refused, %s: \"%s\"", why.c_str(), root.c_str());
         return;
     }
     director().files().setRoot(root);
@@ -60,17 +60,17 @@ void setContentRoot(const std::string& root) {
 
 bool setSaveDirectory(const std::string& directory) {
     if (const std::string why = refusal(directory); !why.empty()) {
-        kite::log("save directory refused, %s: \"%s\"", why.c_str(), directory.c_str());
+        kite::warn("save directory refused, %s: \"%s\"", why.c_str(), directory.c_str());
         return false;
     }
     // A relative folder would follow whatever the process's current directory happens to be.
     if (!std::filesystem::path(directory).is_absolute()) {
-        kite::log("save directory refused, not an absolute path: \"%s\"", directory.c_str());
+        kite::warn("save directory refused, not an absolute path: \"%s\"", directory.c_str());
         return false;
     }
     std::string path = directory + "/wyrmwing.db";
     bool ok = director().openStore(path, saved::keepsRow);
-    if (!ok) kite::log("no save store at %s", path.c_str());
+    if (!ok) kite::warn("no save store at %s", path.c_str());
     return ok;
 }
 
@@ -98,7 +98,7 @@ void rendererInit(int width, int height) {
 
 void surfaceChanged(int width, int height) {
     if (width <= 0 || height <= 0) {
-        kite::log("surface of %d x %d ignored", width, height);
+        kite::warn("surface of %d x %d ignored", width, height);
         return;
     }
     director().setWindowPixels({static_cast<float>(width), static_cast<float>(height)});

@@ -68,8 +68,8 @@ bool mayFollow(Trigger t) {
     const Edge& edge = edgeOf(t);
     const std::optional<Screen> here = runningScreen();
     if (here == edge.from) return true;
-    kite::log("flow: the way from %s to %s is not taken from %s", nameOf(edge.from), nameOf(edge.to),
-              here ? nameOf(*here) : "no screen");
+    kite::warn("flow: the way from %s to %s is not taken from %s", nameOf(edge.from), nameOf(edge.to),
+               here ? nameOf(*here) : "no screen");
     return false;
 }
 

@@ -116,7 +116,7 @@ void showNumber(kite::Node* label, int value) {
     else if (auto* number = dynamic_cast<kite::TextLabel*>(label))
         number->setString(text);
     else
-        kite::log("QM_MeiZi: no label to show %d", value);
+        kite::warn("QM_MeiZi: no label to show %d", value);
 }
 
 kite::NotificationHub& notes() {
@@ -280,7 +280,7 @@ void QM_MeiZi::openPurchase(int kind, void (QM_MeiZi::*delivered)()) {
     notes().addObserver(this, note::kAddBuyUI, [this, delivered] { (this->*delivered)(); });
     QM_BUY* dialog = QM_BUY::createNode(kind, [this] { notes().removeObserver(this, note::kAddBuyUI); });
     if (!dialog) {
-        kite::log("QM_MeiZi: the purchase dialog could not be made");
+        kite::warn("QM_MeiZi: the purchase dialog could not be made");
         notes().removeObserver(this, note::kAddBuyUI);
         return;
     }
@@ -293,7 +293,7 @@ void QM_MeiZi::makeTs(int k) {
     QM_TS* tip =
         QM_TS::createNode(kTipWithShopOffer, [this] { notes().removeObserver(this, note::kAddBuyGold); });
     if (!tip) {
-        kite::log("QM_MeiZi: the tip could not be made");
+        kite::warn("QM_MeiZi: the tip could not be made");
         notes().removeObserver(this, note::kAddBuyGold);
         return;
     }
@@ -305,7 +305,7 @@ void QM_MeiZi::addBuyGold(kite::Node*) {
     notes().addObserver(this, note::kRefreshGold, [this] { refrushGold(nullptr); });
     QM_Gold* shop = QM_Gold::createNode();
     if (!shop) {
-        kite::log("QM_MeiZi: the gold shop could not be made");
+        kite::warn("QM_MeiZi: the gold shop could not be made");
         notes().removeObserver(this, note::kRefreshGold);
         return;
     }
@@ -334,7 +334,7 @@ void QM_MeiZi::makeSet(kite::Node*) {
     if (QM_Set* settings = QM_Set::createNode())
         addChild(settings, dialog_z::kDialog);
     else
-        kite::log("QM_MeiZi: the settings could not be made");
+        kite::warn("QM_MeiZi: the settings could not be made");
 }
 
 // The Java side asks whether to leave; the key reaches this screen also under an open dialog.

@@ -124,7 +124,7 @@ void QM_Menu::openDailyReward(int z) {
     if (QM_Eday* dialog = QM_Eday::createNode())
         addChild(dialog, z);
     else
-        kite::log("QM_Menu: the daily reward dialog could not be made");
+        kite::warn("QM_Menu: the daily reward dialog could not be made");
 }
 
 void QM_Menu::onKeyBack() {

@@ -39,7 +39,7 @@ QM_TS* QM_TS::createNode(int kind, std::function<void()> onDismissed) {
 bool QM_TS::initRes(int tip) {
     const TipKind* k = tipKind(tip);
     if (!k) {
-        kite::log("QM_TS::initRes: no tip of kind %d", tip);
+        kite::warn("QM_TS::initRes: no tip of kind %d", tip);
         return false;
     }
     if (!initLayer()) return false;

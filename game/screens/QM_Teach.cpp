@@ -25,7 +25,7 @@ bool QM_Teach::initRes() {
     if (!initLayer()) return false;
     QM_App* app = QM_App::share();
     if (!isPage(app->teachIndex)) {
-        kite::log("QM_Teach: the tutorial has no page %d", app->teachIndex);
+        kite::warn("QM_Teach: the tutorial has no page %d", app->teachIndex);
         return false;
     }
     setKeypadEnabled(true);  // the keys reach the overlay and do nothing here

@@ -8,7 +8,7 @@
 
 bool setMission(QM_App& app, int levelIndex) {
     if (levelIndex < 0 || levelIndex >= kCampaignLevels) {
-        kite::log("mission: no level %d", levelIndex);
+        kite::warn("mission: no level %d", levelIndex);
         return false;
     }
     const LevelTarget& target = LEVEL_TARGETS[levelIndex];

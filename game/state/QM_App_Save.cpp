@@ -49,7 +49,7 @@ kite::KeyValueStore* store() {
     kite::KeyValueStore* s = kite::Director::shared().store();
     if (!s) {
         static bool told = false;
-        if (!told) kite::log("save store is not open: progress is not kept");
+        if (!told) kite::warn("save store is not open: progress is not kept");
         told = true;
     }
     return s;
@@ -77,15 +77,16 @@ void read(const kite::KeyValueStore& s, const saved::SavedField& field, int inde
         else
             *ref.number = static_cast<int>(value);
     } else if (type == kite::KeyValueStore::Type::kString) {
-        kite::log("save: %s holds the text \"%s\", not a %s; keeping %d", key.c_str(),
-                  s.getString(key).c_str(), ref.flag ? "flag" : "number", ref.flag ? *ref.flag : *ref.number);
+        kite::warn("save: %s holds the text \"%s\", not a %s; keeping %d", key.c_str(),
+                   s.getString(key).c_str(), ref.flag ? "flag" : "number",
+                   ref.flag ? *ref.flag : *ref.number);
     } else if (ref.flag) {
-        kite::log("save: %s = %" PRId64 " is not a flag; keeping %d", key.c_str(), value, *ref.flag);
+        kite::warn("save: %s = %" PRId64 " is not a flag; keeping %d", key.c_str(), value, *ref.flag);
     } else if (!type) {
-        kite::log("save: %s is missing; keeping %d", key.c_str(), *ref.number);
+        kite::warn("save: %s is missing; keeping %d", key.c_str(), *ref.number);
     } else {
-        kite::log("save: %s = %" PRId64 " is out of range %d-%d; keeping %d", key.c_str(), value,
-                  field.range.low, field.range.high, *ref.number);
+        kite::warn("save: %s = %" PRId64 " is out of range %d-%d; keeping %d", key.c_str(), value,
+                   field.range.low, field.range.high, *ref.number);
     }
 }
 

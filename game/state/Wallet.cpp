@@ -27,7 +27,7 @@ const char* nameOf(Currency currency) {
 // would turn a purchase into a payout.
 bool refuseNegative(int figure, const char* call, Currency currency) {
     if (figure >= 0) return false;
-    kite::log("wallet: %s of %d %s refused", call, figure, nameOf(currency));
+    kite::warn("wallet: %s of %d %s refused", call, figure, nameOf(currency));
     return true;
 }
 

@@ -31,7 +31,7 @@ kite::Animation* build(const char* prefix, int count, float delay, MissingFrame 
         kite::SpriteFrame* frame = missing == MissingFrame::Fail ? store.frame(name) : store.findFrame(name);
         if (!frame && missing == MissingFrame::LoadImage) frame = fromImage(name);
         if (!frame) {
-            kite::log("animation %s: frame %s is missing", prefix, name);
+            kite::warn("animation %s: frame %s is missing", prefix, name);
             return nullptr;
         }
         frames.push_back(frame);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "hosts/desktop/Limits.h"
 #include "hosts/desktop/drive/Numbers.h"
@@ -45,13 +46,34 @@ Handler path(std::string Options::*field) {
     };
 }
 
+// A flag that takes one of a few words sets its field to the word's value.
+template <class Field, class Value>
+Handler oneOf(Field Options::*field, std::vector<std::pair<std::string, Value>> words) {
+    return [field, words = std::move(words)](Options& o, const std::string& v) -> std::string {
+        std::string names;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (words[i].first == v) {
+                o.*field = words[i].second;
+                return {};
+            }
+            names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
+        }
+        return "needs " + names + ", got " + quoted(v);
+    };
+}
+
+// A flag that takes no value sets its field.
+Handler set(bool Options::*field) {
+    return [field](Options& o, const std::string&) {
+        o.*field = true;
+        return std::string();
+    };
+}
+
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
         {"--headless", "", "render offscreen, no display needed (give it a limit or a script)",
-         [](Options& o, const std::string&) {
-             o.headless = true;
-             return std::string();
-         }},
+         set(&Options::headless)},
         {"--frames", "N", "stop after N frames of game time (1/60 s each)",
          [](Options& o, const std::string& v) -> std::string {
              auto n = parseWholeNumber(v);
@@ -87,7 +109,11 @@ const std::vector<Flag>& flags() {
              return {};
          }},
         {"--dump", "FILE.json", "write the running scene tree as JSON at exit", path(&Options::dump)},
-        {"--log", "FILE", "copy every log line into FILE", path(&Options::log)},
+        {"--log", "FILE",
+         "copy every log line into FILE (they all go into wyrmwing.log in the save folder too)",
+         path(&Options::log)},
+        {"--verbose", "", "show every log line on standard error, not only the warnings",
+         set(&Options::verbose)},
         {"--save-dir", "DIR", "keep saves in DIR (default $XDG_DATA_HOME/wyrmwing)", path(&Options::saveDir)},
         {"--content", "DIR", "play with the content pack in DIR/hd", path(&Options::content)},
         {"--seed", "N", "srand48(N) before anything, so a scripted run replays exactly",
@@ -109,31 +135,21 @@ const std::vector<Flag>& flags() {
              return {};
          }},
         {"--sound", "on|off", "the sound setting the Java side reports (default on)",
-         [](Options& o, const std::string& v) -> std::string {
-             if (v != "on" && v != "off") return "needs on or off, got " + quoted(v);
-             o.sound = v == "on";
-             return {};
-         }},
+         oneOf<bool, bool>(&Options::sound, {{"on", true}, {"off", false}})},
         {"--renderer", "gles|sdl",
          "what draws: gles (OpenGL ES; headless on EGL, no display needed) or sdl (SDL's own "
          "renderer); default gles, falling back to sdl where no GL ES context can be made",
-         [](Options& o, const std::string& v) -> std::string {
-             if (v != "gles" && v != "sdl") return "needs gles or sdl, got " + quoted(v);
-             o.renderer = v == "gles" ? RendererChoice::Gles : RendererChoice::Sdl;
-             return {};
-         }},
+         oneOf<RendererChoice, RendererChoice>(
+             &Options::renderer, {{"gles", RendererChoice::Gles}, {"sdl", RendererChoice::Sdl}})},
         {"--pay", "approve|decline|none", "how the simulated payment service answers (default approve)",
-         [](Options& o, const std::string& v) -> std::string {
-             if (v == "approve")
-                 o.pay = PayAnswer::Approve;
-             else if (v == "decline")
-                 o.pay = PayAnswer::Decline;
-             else if (v == "none")
-                 o.pay = PayAnswer::None;
-             else
-                 return "needs approve, decline or none, got " + quoted(v);
-             return {};
-         }},
+         oneOf<PayAnswer, PayAnswer>(
+             &Options::pay,
+             {{"approve", PayAnswer::Approve}, {"decline", PayAnswer::Decline}, {"none", PayAnswer::None}})},
+        {"--on-exit", "leave|stay",
+         "the answer to \"Leave Wyrmwing?\" when the game asks to leave (Back on the title or character "
+         "screen); default: a window asks the player, a headless run, a script, the bot and the monkey leave",
+         oneOf<std::optional<ExitAnswer>, ExitAnswer>(
+             &Options::onExit, {{"leave", ExitAnswer::Leave}, {"stay", ExitAnswer::Stay}})},
         {"--autoplay", "N",
          "a bot plays N battles from the main menu, by the screens' buttons, or all on --battle's level, "
          "and prints a line for each",
@@ -165,24 +181,13 @@ const std::vector<Flag>& flags() {
              o.monkey = std::max<int64_t>(1, std::llround(*s / kFrameSeconds));
              return {};
          }},
-        {"--gallery", "", "show every picture of the content pack, a page at a time",
-         [](Options& o, const std::string&) {
-             o.gallery = true;
-             return std::string();
-         }},
+        {"--gallery", "", "show every picture of the content pack, a page at a time", set(&Options::gallery)},
         {"--frame-stats", "",
          "draw and time every frame, even headless; each battle line of --autoplay "
          "adds the longest frame in the battle and between battles, the resident memory and the "
          "texture cache, and each screen that comes in prints a 'stats:' line",
-         [](Options& o, const std::string&) {
-             o.frameStats = true;
-             return std::string();
-         }},
-        {"--help", "", "show this help",
-         [](Options& o, const std::string&) {
-             o.help = true;
-             return std::string();
-         }},
+         set(&Options::frameStats)},
+        {"--help", "", "show this help", set(&Options::help)},
     };
     return table;
 }

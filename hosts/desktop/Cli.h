@@ -12,6 +12,9 @@ namespace host {
 // How the simulated payment service answers a purchase.
 enum class PayAnswer { Approve, Decline, None };
 
+// What the player answers when the game asks to leave.
+enum class ExitAnswer { Leave, Stay };
+
 // Which backend draws: GL ES where a context can be had (the default), else SDL's own renderer.
 enum class RendererChoice { Auto, Gles, Sdl };
 
@@ -26,9 +29,11 @@ struct Options {
     std::optional<kite::CalendarDate> today;  // the calendar's date for the whole run
     bool sound = true;
     PayAnswer pay = PayAnswer::Approve;
-    std::optional<int> autoplay;    // battles for the bot to play
-    std::optional<int> battle;      // a level (1-20) to fly at once, skipping the menus
-    std::optional<int64_t> monkey;  // frames of game time of random input on every screen
+    std::optional<ExitAnswer> onExit;  // none: a window asks, a headless run leaves
+    bool verbose = false;              // every log line on the terminal, not only the warnings
+    std::optional<int> autoplay;       // battles for the bot to play
+    std::optional<int> battle;         // a level (1-20) to fly at once, skipping the menus
+    std::optional<int64_t> monkey;     // frames of game time of random input on every screen
     bool gallery = false;
     bool frameStats = false;  // time every frame, watch memory and the texture cache
     RendererChoice renderer = RendererChoice::Auto;

@@ -51,7 +51,7 @@ int HostLoop::run() {
     while (running_) {
         if (settings_.window) pollEvents();
         if (const int signal = stop_signals::caught()) {
-            kite::log("host: signal %d: ending the run", signal);
+            kite::warn("host: signal %d: ending the run", signal);
             close();
         }
         if (quitRequested_.exchange(false)) close();
@@ -84,8 +84,8 @@ int HostLoop::run() {
     if (const int signal = stop_signals::caught()) return stop_signals::exitStatus(signal);
     if (script_ && script_->failed()) return 1;
     if (script_ && !script_->done() && script_->nextLine() > 0)
-        kite::log("script: the run ended after %lld frames with line %d still to play",
-                  static_cast<long long>(frames_), script_->nextLine());
+        kite::warn("script: the run ended after %lld frames with line %d still to play",
+                   static_cast<long long>(frames_), script_->nextLine());
     return 0;
 }
 

@@ -92,6 +92,20 @@ std::string saveDirectoryProblem(const std::string& dir) {
     return {};
 }
 
+std::string outputFileProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "is a directory";
+        return mayUse(path, W_OK) ? std::string() : cause(errno, false);
+    }
+    if (errno != ENOENT) return cause(errno, false);
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    if (std::string why = folderProblem(folder); !why.empty())
+        return why == "is a file" ? "a part of the path is a file" : why;
+    return mayUse(folder, W_OK) ? std::string() : cause(errno, true);
+}
+
 std::string contentFolderProblem(const std::string& root) {
     if (std::string why = folderProblem(root); !why.empty()) return why;
     const std::string hd = root + "/hd";

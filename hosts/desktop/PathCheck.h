@@ -15,6 +15,10 @@ std::optional<std::string> readSmallFile(const std::string& path, size_t maxByte
 // good when it already holds the store ("wyrmwing.db"): its progress still loads.
 std::string saveDirectoryProblem(const std::string& dir);
 
+// A file the host writes at the end of a run (a screenshot, a tree dump): checked at the start, so
+// a long run does not end in a file it cannot write. Nothing is made.
+std::string outputFileProblem(const std::string& path);
+
 // A content root is a folder holding the pack's "hd" folder.
 std::string contentFolderProblem(const std::string& root);
 

@@ -138,7 +138,7 @@ std::unique_ptr<Screen> Screen::open(RendererChoice choice, bool headless, int w
     else
         gles = GlWindowScreen::create(width, height, why);
     if (gles || choice == RendererChoice::Gles) return gles;
-    kite::log("host: no OpenGL ES (%s): drawing with SDL's renderer", why.c_str());
+    kite::warn("host: no OpenGL ES (%s): drawing with SDL's renderer", why.c_str());
     why.clear();
     return openSdl(headless, width, height, why);
 }

@@ -8,8 +8,8 @@
 
 namespace host {
 
-SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock,
-                                     std::function<void()> exit, const std::string& saveFolder)
+SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, Exit exit,
+                                     const std::string& saveFolder)
     : sound_(sound),
       pay_(pay),
       clock_(clock),
@@ -89,8 +89,12 @@ bool SimulatedJavaSide::payRestore(int pack) {
 }
 
 bool SimulatedJavaSide::keyExit() {
+    if (exit_.leave && !exit_.leave()) {
+        kite::log("java side: keyExit: the player stays");
+        return true;
+    }
     kite::log("java side: keyExit: closing");
-    if (exit_) exit_();
+    if (exit_.exit) exit_.exit();
     return true;
 }
 

@@ -22,16 +22,20 @@ struct PaymentEntryPoints {
 
 // The Java side on the desktop: the sound setting from --sound, a payment service that answers
 // half a second of game time after the request (or never), handed from a thread of its own to the
-// main thread's next frame, and an exit that ends the run. Like a real payment service it keeps every
-// approval it gives, in a file beside the save, until the game acknowledges it, and gives the kept ones again
-// at the next start.
+// main thread's next frame, and an exit that asks the player first, as a phone does, and ends the
+// run when they leave. Like a real payment service it keeps every approval it gives, in a file
+// beside the save, until the game acknowledges it, and gives the kept ones again at the next start.
 class SimulatedJavaSide : public kite::JavaSide {
   public:
     static constexpr double kPayDelay = 0.5;
 
+    // `leave` asks the player (none: they always leave), `exit` ends the run.
+    struct Exit {
+        std::function<bool()> leave;
+        std::function<void()> exit;
+    };
     // saveFolder: where the kept approvals live; empty keeps them in memory only.
-    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, std::function<void()> exit,
-                      const std::string& saveFolder = {});
+    SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& clock, Exit exit, const std::string& saveFolder = {});
     // Pending answers are dropped.
     ~SimulatedJavaSide() override;
 
@@ -57,7 +61,7 @@ class SimulatedJavaSide : public kite::JavaSide {
     bool sound_;
     PayAnswer pay_;
     VirtualClock& clock_;
-    std::function<void()> exit_;
+    Exit exit_;
     PaymentEntryPoints entries_;
     std::shared_ptr<KeptApprovals> approvals_;  // shared with the answers on their way
     struct Answer {

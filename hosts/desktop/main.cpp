@@ -23,6 +23,7 @@
 #include "hosts/desktop/Cli.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/DisplayCheck.h"
+#include "hosts/desktop/ExitQuestion.h"
 #include "hosts/desktop/FrameStats.h"
 #include "hosts/desktop/GameLaunch.h"
 #include "hosts/desktop/HostLoop.h"
@@ -120,11 +121,13 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     director.files().setSearchPaths({"hd"});
 
     if (!game_runtime::setSaveDirectory(saveDir))
-        kite::log("host: no save store in %s; progress will not be kept", saveDir.c_str());
+        kite::warn("host: no save store in %s; progress will not be kept", saveDir.c_str());
     // Two programs on one save would each overwrite what the other keeps.
     if (const kite::KeyValueStore* store = director.store();
         store && store->keeping() == kite::KeyValueStore::Keeping::kInUse)
         return fail(2, "the save in " + saveDir + " is in use by another program");
+    if (!log.keepIn(saveDir))
+        kite::warn("host: cannot keep a log in %s: %s", saveDir.c_str(), std::strerror(errno));
 
     std::string why;
     std::unique_ptr<Screen> screen = Screen::open(o.renderer, o.headless, kWidth, kHeight, why);
@@ -139,15 +142,18 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
     HostLoop loop({.window = !o.headless, .frameLimit = o.monkey ? o.monkey : o.frames, .speed = o.speed},
                   *screen, clock);
     std::optional<Monkey> monkey;
-    SimulatedJavaSide java(
-        o.sound, o.pay, clock,
-        [&loop, &monkey] {
-            if (monkey)
-                monkey->exitAsked();
-            else
-                loop.requestQuit();
-        },
-        saveDir);
+    // A window asks the player, as a phone does; --on-exit answers for them. A script, the bot or the
+    // monkey at the controls would wait for an answer nobody gives, so they leave.
+    const bool playerAtControls = !o.headless && o.script.empty() && !o.autoplay && !o.monkey;
+    const ExitQuestion leave = o.onExit           ? answerWith(*o.onExit)
+                               : playerAtControls ? askInMessageBox(screen->window())
+                                                  : answerWith(ExitAnswer::Leave);
+    SimulatedJavaSide java(o.sound, o.pay, clock, {leave, [&loop, &monkey] {
+                                                       if (monkey)
+                                                           monkey->exitAsked();
+                                                       else
+                                                           loop.requestQuit();
+                                                   }});
     kite::setJavaSide(&java);
 
     int status = 0;
@@ -242,6 +248,11 @@ int main(int argc, char** argv) {
         srand48(kBotSeed);
     if (o.today) kite::setCalendarSource([d = *o.today] { return d; });
 
+    // Checked before the run, so that a long one does not end in a file it cannot write.
+    for (const auto& [flag, file] : {std::pair{"--screenshot", &o.screenshot}, std::pair{"--dump", &o.dump}})
+        if (!file->empty())
+            if (const std::string why = outputFileProblem(*file); !why.empty())
+                return fail(2, std::string(flag) + " " + *file + ": " + why);
     InputScript script;
     if (!o.script.empty()) {
         script = loadScript(o.script);
@@ -273,7 +284,7 @@ int main(int argc, char** argv) {
     // The store takes absolute folders only, so a relative --save-dir is taken from here.
     saveDir = fs::absolute(saveDir).lexically_normal().string();
 
-    LogBook log;
+    LogBook log(o.verbose);
     if (!o.log.empty() && !log.copyTo(o.log))
         return fail(2, "--log " + o.log + ": cannot write it: " + std::strerror(errno));
     // Headless runs make no sound and need no sound card; SDL_AUDIODRIVER still wins when set.

@@ -55,7 +55,10 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.content = "pack";
          }},
         {{"--seed", "-42"}, [](Options& o) { o.seed = -42; }},
-        {{"--today", "2028-02-29"}, [](Options& o) { o.today = kite::CalendarDate{2028, 2, 29}; }},
+        {{"--today", "2028-02-29"},
+         [](Options& o) {
+             o.today = kite::CalendarDate{2028, 2, 29};
+         }},
         // The ends of every range are in it.
         {{"--frames", "60000000"}, [](Options& o) { o.frames = 60'000'000; }},
         {{"--seconds", "1000000"}, [](Options& o) { o.frames = 60'000'000; }},
@@ -68,6 +71,11 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
         {{"--pay", "decline"}, [](Options& o) { o.pay = PayAnswer::Decline; }},
         {{"--pay=none"}, [](Options& o) { o.pay = PayAnswer::None; }},
         {{"--pay", "approve"}, [](Options&) {}},
+        {{"--on-exit", "stay"}, [](Options& o) { o.onExit = ExitAnswer::Stay; }},
+        {{"--on-exit=leave"}, [](Options& o) { o.onExit = ExitAnswer::Leave; }},
+        {{"--verbose"}, [](Options& o) { o.verbose = true; }},
+        {{"--renderer", "sdl"}, [](Options& o) { o.renderer = RendererChoice::Sdl; }},
+        {{"--renderer=gles"}, [](Options& o) { o.renderer = RendererChoice::Gles; }},
         // A bot run ends by itself, so headless needs no other limit.
         {{"--headless", "--autoplay", "3"},
          [](Options& o) {
@@ -126,6 +134,7 @@ TEST(Cli, HelpPrintsTheUsageAndSucceeds) {
         EXPECT_EQ(out.exitCode, 0) << flag;
         EXPECT_NE(out.message.find("Usage: wyrmwing"), std::string::npos) << flag;
         EXPECT_NE(out.message.find("--pay approve|decline|none"), std::string::npos) << flag;
+        EXPECT_NE(out.message.find("--on-exit leave|stay"), std::string::npos) << flag;
     }
 }
 
@@ -173,6 +182,10 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--today", "2026-01-05x"}, "got '2026-01-05x'"},
         {{"--today", "1969-12-31"}, "got '1969-12-31'"},
         {{"--pay", "maybe"}, "--pay needs approve, decline or none"},
+        {{"--on-exit", "ask"}, "--on-exit needs leave or stay, got 'ask'"},
+        {{"--renderer", "GLES"}, "--renderer needs gles or sdl, got 'GLES'"},
+        {{"--on-exit"}, "--on-exit needs leave|stay"},
+        {{"--verbose=yes"}, "--verbose takes no value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles"},
         {{"--gallery=yes"}, "--gallery takes no value"},
         {{"--frame-stats=on"}, "--frame-stats takes no value"},

@@ -36,6 +36,12 @@ class Unprivileged {
     bool wasRoot_ = false;
 };
 
+struct Case {
+    std::string path;  // under the fixture's folder
+    bool unprivileged;
+    std::string why;  // empty: usable
+};
+
 // A folder of the shapes the checks meet: a file, folders with and without an hd folder, locked
 // ones, and a read-only folder that already holds a save.
 class PathCheckTest : public ::testing::Test {
@@ -66,18 +72,21 @@ class PathCheckTest : public ::testing::Test {
             ::chmod(at(name).c_str(), 0755);
     }
     std::string at(const std::string& name) const { return dir.file(name); }
+    // Each case's path, under the fixture's folder, has the cause it names.
+    template <class Check>
+    void expectCauses(const std::vector<Case>& cases, Check check) const {
+        for (const Case& c : cases) {
+            std::optional<Unprivileged> as;
+            if (c.unprivileged) as.emplace();
+            EXPECT_EQ(check(at(c.path)), c.why) << c.path;
+        }
+    }
     void locked(const std::string& name) const {
         fs::create_directories(at(name));
         ::chmod(at(name).c_str(), 0);
     }
 
     kite::testkit::TempDir dir;
-};
-
-struct Case {
-    std::string path;  // under the fixture's folder
-    bool unprivileged;
-    std::string why;  // empty: usable
 };
 
 TEST_F(PathCheckTest, SaveDirectoriesSayWhyTheyCannotBeUsed) {
@@ -103,6 +112,23 @@ TEST_F(PathCheckTest, SaveDirectoriesSayWhyTheyCannotBeUsed) {
     EXPECT_TRUE(fs::is_directory(at("new/saves"))) << "a missing save folder is made with its parents";
 }
 
+TEST_F(PathCheckTest, OutputFilesSayWhyTheyCannotBeWritten) {
+    std::ofstream(at("readonly_file")) << "x";
+    ::chmod(at("readonly_file").c_str(), 0444);
+    const std::vector<Case> cases = {
+        {"shot.png", false, ""},
+        {"file", false, ""},  // written over
+        {"empty", false, "is a directory"},
+        {"missing/shot.png", false, "no such folder"},
+        {"file/shot.png", false, "a part of the path is a file"},
+        {"readonly_empty/shot.png", true, "permission denied"},
+        {"readonly_file", true, "permission denied"},
+        {"locked/shot.png", true, "permission denied"},
+    };
+    expectCauses(cases, outputFileProblem);
+    EXPECT_FALSE(fs::exists(at("shot.png"))) << "the check makes nothing";
+}
+
 TEST_F(PathCheckTest, ContentFoldersSayWhyTheyCannotBeUsed) {
     const std::vector<Case> cases = {
         {"pack", false, ""},
@@ -114,11 +140,7 @@ TEST_F(PathCheckTest, ContentFoldersSayWhyTheyCannotBeUsed) {
         {"locked", true, "permission denied"},
         {"pack_locked_hd", true, "its hd folder: permission denied"},
     };
-    for (const Case& c : cases) {
-        std::optional<Unprivileged> as;
-        if (c.unprivileged) as.emplace();
-        EXPECT_EQ(contentFolderProblem(at(c.path)), c.why) << c.path;
-    }
+    expectCauses(cases, contentFolderProblem);
 }
 
 TEST_F(PathCheckTest, SmallFilesAreReadWholeOrSayWhyNot) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/MainThreadQueue.h"
+#include "hosts/desktop/ExitQuestion.h"
 #include "hosts/desktop/SimulatedJavaSide.h"
 #include "hosts/desktop/VirtualClock.h"
 #include "tests/support/Harness.h"
@@ -20,7 +21,7 @@ class SimulatedJavaSideTest : public ::testing::Test {
     ~SimulatedJavaSideTest() override { kite::MainThreadQueue::shared().clear(); }
     std::unique_ptr<SimulatedJavaSide> make(PayAnswer pay, const std::string& folder = {}) {
         auto java = std::make_unique<SimulatedJavaSide>(
-            true, pay, clock, [this] { ++exits; }, folder);
+            true, pay, clock, SimulatedJavaSide::Exit{{}, [this] { ++exits; }}, folder);
         java->setPaymentEntryPoints({[this](int pack) { answered("succeeded", pack); },
                                      [this](int pack) { answered("failed", pack); }});
         return java;
@@ -163,11 +164,33 @@ TEST_F(SimulatedJavaSideTest, ARestoreIsAnsweredByWhatTheServiceHolds) {
     expectAnswers({});
 }
 
-TEST_F(SimulatedJavaSideTest, KeyExitEndsTheRun) {
+// Every keyExit asks, and only a player who leaves ends the run; one who stays can ask again.
+TEST_F(SimulatedJavaSideTest, KeyExitAsksAndEndsTheRunOnlyWhenThePlayerLeaves) {
+    struct Case {
+        ExitAnswer answer;
+        int exits;
+        const char* line;
+    };
+    for (const Case& c : {Case{ExitAnswer::Leave, 2, "java side: keyExit: closing"},
+                          Case{ExitAnswer::Stay, 0, "java side: keyExit: the player stays"}}) {
+        log.clear();
+        int asked = 0, ended = 0;
+        const ExitQuestion answer = answerWith(c.answer);
+        SimulatedJavaSide java(true, PayAnswer::Approve, clock,
+                               {[&] { return ++asked, answer(); }, [&ended] { ++ended; }});
+        EXPECT_TRUE(java.keyExit());
+        EXPECT_TRUE(java.keyExit());
+        EXPECT_EQ(asked, 2) << c.line;
+        EXPECT_EQ(ended, c.exits) << c.line;
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+    }
+}
+
+TEST_F(SimulatedJavaSideTest, KeyExitWithoutAQuestionEndsTheRun) {
     auto java = make(PayAnswer::Approve);
     EXPECT_TRUE(java->keyExit());
     EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(log.contains("keyExit"));
+    EXPECT_TRUE(log.contains("keyExit: closing"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool JavaSideAudio::isContentName(const std::string& name) {
 bool JavaSideAudio::admit(const std::string& name) {
     if (isContentName(name)) return true;
     if (refused_.insert(name).second)
-        log("audio: not a content name, kept from the Java side: \"%s\"", name.c_str());
+        warn("audio: not a content name, kept from the Java side: \"%s\"", name.c_str());
     return false;
 }
 

@@ -18,7 +18,7 @@ SdlAudio::SdlAudio(Resolver resolve) : resolve_(std::move(resolve)) {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     open_ = subsystem_ && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     if (!open_) {
-        log("audio: no sound device, playing silently: %s", SDL_GetError());
+        warn("audio: no sound device, playing silently: %s", SDL_GetError());
         return;
     }
     Mix_AllocateChannels(16);
@@ -40,7 +40,7 @@ SdlAudio::~SdlAudio() {
 
 std::string SdlAudio::locate(const std::string& name) {
     std::string path = resolve_ ? resolve_(name) : std::string();
-    if (path.empty() && reported_.insert(name).second) log("audio: missing sound %s", name.c_str());
+    if (path.empty() && reported_.insert(name).second) warn("audio: missing sound %s", name.c_str());
     return path;
 }
 
@@ -53,7 +53,7 @@ Mix_Chunk* SdlAudio::effect(const std::string& name) {
     std::unique_ptr<Mix_Chunk, FreeChunk> chunk(Mix_LoadWAV(path.c_str()));
     if (!chunk) {
         reported_.insert(name);
-        log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        warn("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     return effects_.emplace(name, std::move(chunk)).first->second.get();
@@ -84,13 +84,13 @@ void SdlAudio::playMusic(const std::string& name, bool loop) {
         music_.reset(Mix_LoadMUS(path.c_str()));
         if (!music_) {
             reported_.insert(name);
-            log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+            warn("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
             return;
         }
         musicName_ = name;
     }
     if (Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0)
-        log("audio: cannot play %s: %s", name.c_str(), Mix_GetError());
+        warn("audio: cannot play %s: %s", name.c_str(), Mix_GetError());
 }
 
 void SdlAudio::stopMusic(bool release) {

@@ -24,8 +24,8 @@ GLuint compile(GLenum kind, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        log("render: the GL driver refused a %s shader: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            infoLog(shader, false).c_str());
+        warn("render: the GL driver refused a %s shader: %s",
+             kind == GL_VERTEX_SHADER ? "vertex" : "fragment", infoLog(shader, false).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -55,7 +55,7 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource) {
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        log("render: the GL driver cannot link the shaders: %s", infoLog(program, true).c_str());
+        warn("render: the GL driver cannot link the shaders: %s", infoLog(program, true).c_str());
         glDeleteProgram(program);
         return false;
     }

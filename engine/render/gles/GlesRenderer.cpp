@@ -125,7 +125,7 @@ bool GlesRenderer::Frame::sameAs(const Frame& o) const {
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(Options options) {
     if (!glGetString(GL_VERSION)) {
-        log("render: no GL context is current, so there is nothing to draw with");
+        warn("render: no GL context is current, so there is nothing to draw with");
         return nullptr;
     }
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(std::move(options)));
@@ -194,12 +194,12 @@ bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool r
     if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
     const DecodedPicture picture = packSurface(text.pixels.get(), texels_);
     if (!picture.error.empty()) {
-        log("render: cannot convert the text \"%s\" for GL: %s", src.text.c_str(), picture.error.c_str());
+        warn("render: cannot convert the text \"%s\" for GL: %s", src.text.c_str(), picture.error.c_str());
         return false;
     }
     if (picture.width > maxTextureSize_ || picture.height > maxTextureSize_) {
-        log("render: the text \"%s\" is %d x %d, beyond the GL limit of %d", src.text.c_str(), picture.width,
-            picture.height, maxTextureSize_);
+        warn("render: the text \"%s\" is %d x %d, beyond the GL limit of %d", src.text.c_str(), picture.width,
+             picture.height, maxTextureSize_);
         return false;
     }
     out = newTexture(picture.width, picture.height, picture.pixels.data(), picture.order);
@@ -241,7 +241,7 @@ void GlesRenderer::finishDecoding(Entry& e) {
     if (!*e.alive) return;
     Texture& texture = *e.texture;
     if (!picture.error.empty()) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), picture.error.c_str());
+        warn("render: cannot decode %s: %s", texture.path().c_str(), picture.error.c_str());
         return;
     }
     const Size actual{static_cast<float>(picture.width), static_cast<float>(picture.height)};
@@ -258,7 +258,7 @@ bool GlesRenderer::loadTexture(Texture& texture) {
     std::string why;
     const std::optional<Size> size = usableImageFileSize(texture.path(), maxTextureSize_, why);
     if (!size) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
+        warn("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
         return false;
     }
     if (texture.pixelSize() != *size) texture.setPixelSize(*size);
@@ -410,7 +410,7 @@ void GlesRenderer::popClip() {
     if (!inFrame_) return;
     // The viewport's own clip stays: without it nothing would bound the frame.
     if (clips_.size() <= 1) {
-        log("render: popClip without pushClip, ignored");
+        warn("render: popClip without pushClip, ignored");
         return;
     }
     clips_.pop_back();
@@ -443,7 +443,7 @@ void GlesRenderer::ensureFrameTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        log("render: the GL driver cannot draw into a %d x %d frame texture", width, height);
+        warn("render: the GL driver cannot draw into a %d x %d frame texture", width, height);
     frameTargetWidth_ = width, frameTargetHeight_ = height;
 }
 
@@ -546,7 +546,7 @@ void GlesRenderer::copyFrameToOutput() {
 bool GlesRenderer::saveScreenshot(const std::string& path) {
     assert(!inFrame_ && "screenshots are taken between frames");
     if (!haveFrame_) {
-        log("render: no finished frame to save as %s", path.c_str());
+        warn("render: no finished frame to save as %s", path.c_str());
         return false;
     }
     // The frame last sent to GL (a frame left out was the same picture).
@@ -556,7 +556,7 @@ bool GlesRenderer::saveScreenshot(const std::string& path) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        log("render: cannot read the frame back for %s: GL error 0x%04x", path.c_str(), error);
+        warn("render: cannot read the frame back for %s: GL error 0x%04x", path.c_str(), error);
         return false;
     }
     // GL's first row is the bottom one; a PNG's is the top.
@@ -568,7 +568,7 @@ bool GlesRenderer::saveScreenshot(const std::string& path) {
     }
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24));
     if (!shot || IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+        warn("render: cannot write %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

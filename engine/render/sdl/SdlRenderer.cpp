@@ -21,7 +21,7 @@ int px(float v) {
 
 SdlRenderer::VideoSubsystem::VideoSubsystem() {
     ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!ok) log("render: SDL video did not start: %s", SDL_GetError());
+    if (!ok) warn("render: SDL video did not start: %s", SDL_GetError());
 }
 
 SdlRenderer::VideoSubsystem::~VideoSubsystem() {
@@ -35,7 +35,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
     r->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, SDL_WINDOW_RESIZABLE));
     if (!r->window_) {
-        log("render: cannot open a %d x %d window: %s", width, height, SDL_GetError());
+        warn("render: cannot open a %d x %d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
     if (!r->makeRenderer()) return nullptr;
@@ -46,7 +46,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!r->surface_) {
-        log("render: cannot make a %d x %d offscreen surface: %s", width, height, SDL_GetError());
+        warn("render: cannot make a %d x %d offscreen surface: %s", width, height, SDL_GetError());
         return nullptr;
     }
     if (!r->makeRenderer()) return nullptr;
@@ -70,7 +70,7 @@ bool SdlRenderer::makeRenderer() {
         renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     }
     if (!renderer_) {
-        log("render: no SDL renderer: %s", SDL_GetError());
+        warn("render: no SDL renderer: %s", SDL_GetError());
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
@@ -101,7 +101,7 @@ void SdlRenderer::resize(int width, int height) {
     if (surface_->w == width && surface_->h == height) return;
     SurfacePtr next(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!next) {
-        log("render: cannot resize the offscreen surface to %d x %d: %s", width, height, SDL_GetError());
+        warn("render: cannot resize the offscreen surface to %d x %d: %s", width, height, SDL_GetError());
         return;
     }
     // The software renderer is tied to its surface: textures, renderer, surface go in that order.
@@ -126,14 +126,14 @@ TexturePtr SdlRenderer::upload(SDL_Surface* surface, const std::string& what) {
     if (software_) {
         padded = padForSoftware(surface);
         if (!padded) {
-            log("render: cannot prepare %s: %s", what.c_str(), SDL_GetError());
+            warn("render: cannot prepare %s: %s", what.c_str(), SDL_GetError());
             return nullptr;
         }
         surface = padded.get();
     }
     TexturePtr t(SDL_CreateTextureFromSurface(renderer_.get(), surface));
     if (!t) {
-        log("render: cannot upload %s: %s", what.c_str(), SDL_GetError());
+        warn("render: cannot upload %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
@@ -155,12 +155,12 @@ bool SdlRenderer::build(Texture& texture, TexturePtr& out, bool reportMissingGly
     // The file may have changed since its texture was made; the decoder sees only what we can hold.
     std::string why;
     if (!usableImageFileSize(texture.path(), maxTextureSize_, why)) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
+        warn("render: cannot decode %s: %s", texture.path().c_str(), why.c_str());
         return false;
     }
     SurfacePtr image(IMG_Load(texture.path().c_str()));
     if (!image) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
+        warn("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
         return false;
     }
     const Size actual{static_cast<float>(image->w), static_cast<float>(image->h)};
@@ -323,7 +323,7 @@ void SdlRenderer::popClip() {
     if (!inFrame_) return;
     // The viewport's own clip stays: without it nothing would bound the frame.
     if (clips_.size() <= 1) {
-        log("render: popClip without pushClip, ignored");
+        warn("render: popClip without pushClip, ignored");
         return;
     }
     flush();
@@ -352,7 +352,7 @@ void SdlRenderer::endFrame() {
 bool SdlRenderer::saveScreenshot(const std::string& path) {
     assert(!inFrame_ && "screenshots are taken between frames");
     if (!haveFrame_) {
-        log("render: no finished frame to save as %s", path.c_str());
+        warn("render: no finished frame to save as %s", path.c_str());
         return false;
     }
     int w = 0, h = 0;
@@ -367,11 +367,11 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
                                                    shot->pixels, shot->pitch) == 0;
     if (frameTarget_) SDL_SetRenderTarget(renderer_.get(), nullptr);
     if (!read) {
-        log("render: cannot read the frame back for %s: %s", path.c_str(), SDL_GetError());
+        warn("render: cannot read the frame back for %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+        warn("render: cannot write %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

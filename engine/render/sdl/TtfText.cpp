@@ -62,7 +62,7 @@ int pointSize(float size) {
 
 TtfText::Library::Library() {
     ok = TTF_Init() == 0;
-    if (!ok) log("text: SDL_ttf did not start: %s", TTF_GetError());
+    if (!ok) warn("text: SDL_ttf did not start: %s", TTF_GetError());
 }
 
 TtfText::Library::~Library() {
@@ -78,14 +78,14 @@ const std::vector<TTF_Font*>& TtfText::chain(const std::string& font, int size) 
     auto files = files_.find(font);
     if (files == files_.end()) {
         files = files_.emplace(font, library_.ok ? findFontFiles(font) : std::vector<std::string>{}).first;
-        if (library_.ok && files->second.empty()) log("text: no font file installed for %s", font.c_str());
+        if (library_.ok && files->second.empty()) warn("text: no font file installed for %s", font.c_str());
     }
     std::vector<TTF_Font*> fonts;
     for (const auto& file : files->second) {
         auto& slot = fonts_[{file, size}];
         if (!slot) {
             slot.reset(TTF_OpenFont(file.c_str(), size));
-            if (!slot) log("text: cannot open font %s: %s", file.c_str(), TTF_GetError());
+            if (!slot) warn("text: cannot open font %s: %s", file.c_str(), TTF_GetError());
         }
         if (slot) fonts.push_back(slot.get());
     }
@@ -158,8 +158,8 @@ TtfText::Rendered TtfText::renderTexture(Texture& texture, bool reportMissingGly
     Rendered text = render(src.font, src.fontSize, src.text);
     texture.setPixelSize(text.size);
     if (reportMissingGlyphs && text.missing)
-        log("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
-            src.text.c_str());
+        warn("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
+             src.text.c_str());
     return text;
 }
 
@@ -170,7 +170,7 @@ TtfText::Rendered TtfText::render(const std::string& font, float size, std::stri
 
     SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height(), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!canvas) {
-        log("text: no surface for a %d x %d text: %s", l.width, l.height(), SDL_GetError());
+        warn("text: no surface for a %d x %d text: %s", l.width, l.height(), SDL_GetError());
         return out;
     }
     SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));

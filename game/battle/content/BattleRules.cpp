@@ -28,7 +28,7 @@ int lifeFrom(const std::array<int, 10>& table, int index) {
 
 bool refuseOutside(int value, int first, int last, const char* call) {
     if (value >= first && value <= last) return false;
-    kite::log("%s: %d is outside %d..%d, ignored", call, value, first, last);
+    kite::warn("%s: %d is outside %d..%d, ignored", call, value, first, last);
     return true;
 }
 

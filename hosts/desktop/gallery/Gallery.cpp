@@ -111,7 +111,7 @@ void Gallery::showPage(int page) {
         page_ = 0;
         title_->setString("no pictures in this content pack");
         counter_->setString("");
-        kite::log("gallery: no pictures found");
+        kite::warn("gallery: no pictures found");
         return;
     }
     const int count = pageCount();
