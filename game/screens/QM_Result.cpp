@@ -9,6 +9,7 @@
 #include "game/app/ScreenFlow.h"
 #include "game/screens/QM_Teach.h"
 #include "game/state/QM_App.h"
+#include "game/state/SavedFields.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
@@ -22,7 +23,6 @@ constexpr int kTipZ = 2000;
 
 // Set while a tip is held back under a tutorial page, so that the next result shows it even when
 // the page's touch sends the player on, or the app closes first.
-constexpr const char* kTipWaitingKey = "result_tip_waiting";
 
 bool rewardWaiting(const QM_App& app) {
     for (int i = 0; i < QM_App::kAchievements; ++i)
@@ -69,7 +69,7 @@ bool QM_Result::initRes() {
     newAchievements = app->checkCjNum(0) - reachedBefore;
 
     showTeach();
-    tipWanted = (newAchievements > 0 || app->loadGameData_bool(kTipWaitingKey)) && rewardWaiting(*app);
+    tipWanted = (newAchievements > 0 || app->resultTipWaiting) && rewardWaiting(*app);
     showTipUnlessAPageIsUp();
     return true;
 }
@@ -128,7 +128,10 @@ void QM_Result::showTipUnlessAPageIsUp() {
     if (!tipWanted) return;
     QM_App* app = QM_App::share();
     const bool held = pagesUp > 0 || leaving;
-    if (app->loadGameData_bool(kTipWaitingKey) != held) app->saveGameData_bool(kTipWaitingKey, held);
+    if (app->resultTipWaiting != held) {
+        app->resultTipWaiting = held;
+        app->saveField(saved::Field::resultTipWaiting);
+    }
     if (held) return;
     tipWanted = false;
     showTip();

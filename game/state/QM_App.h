@@ -175,6 +175,8 @@ class QM_App : public kite::RefCounted {
     int lastDate = 0;
     // The saved request of the pending payment (Payments): its pack number + 1, 0 for none.
     int payRequest = 0;
+    // The result's new-achievement tip is still to be shown (a tutorial page led away from it).
+    bool resultTipWaiting = false;
 
   private:
     QM_App();

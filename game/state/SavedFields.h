@@ -68,6 +68,7 @@ enum class Field : unsigned char {
     firstFx,
     lastDate,
     payRequest,
+    resultTipWaiting,
     // Written by their own code only and never loaded with the progress (the sound switches are read
     // back at start-up, while the record is made).
     teach0Complete,
@@ -195,6 +196,8 @@ inline constexpr std::array SAVED_FIELDS{
     field<&QM_App::lastDate>(Field::lastDate, "game_date"),
     // The payment asked of the Java side and not answered yet: its pack number + 1, 0 for none.
     field<&QM_App::payRequest>(Field::payRequest, "pay_request", {.range = {0, 10}}),
+    // A new-achievement tip that a tutorial page's touch led away from: it waits for the next result.
+    field<&QM_App::resultTipWaiting>(Field::resultTipWaiting, "result_tip_waiting"),
     field<&QM_App::teach0Complete>(Field::teach0Complete, "teach0_complete", {.initAndLoad = false}),
     field<&QM_App::musicOn>(Field::musicOn, "isMusic", {.initAndLoad = false}),
     field<&QM_App::soundOn>(Field::soundOn, "isSound", {.initAndLoad = false}),
@@ -253,6 +256,7 @@ inline constexpr std::array LOAD_ORDER{
     Field::firstFx,
     Field::lastDate,
     Field::payRequest,
+    Field::resultTipWaiting,
 };
 
 // The pet lists follow "array_count" in a load; nothing writes them.

@@ -132,7 +132,8 @@ TEST_F(SavedProgressTest, AFirstStartWritesExactlyTheSaveFormat) {
                                       "game_teach_index",
                                       "first_fx",
                                       "game_date",
-                                      "pay_request"};
+                                      "pay_request",
+                                      "result_tip_waiting"};
     const struct {
         const char* format;
         int count;
@@ -202,6 +203,7 @@ TEST_F(SavedProgressTest, EverySavedFieldSurvivesARestart) {
         {"left_pet_have", &QM_App::leftPetHave, true}, {"right_pet_have", &QM_App::rightPetHave, false},
         {"ads_is_delete", &QM_App::adsRemoved, true},  {"game_px", &QM_App::gamePx, false},
         {"first_fx", &QM_App::firstFx, true},
+        {"result_tip_waiting", &QM_App::resultTipWaiting, true},
     };
     // Each array follows a pattern of its own, so neither entries nor arrays can be confused.
     struct FlagArray {
