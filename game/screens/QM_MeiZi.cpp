@@ -22,6 +22,7 @@
 #include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 
 using kite::Vec2;
@@ -47,7 +48,6 @@ constexpr Vec2 kCorner{0, 1};
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr int kNoTag = kite::Node::kNoTag;
 constexpr float kNumberSize = 30;
-constexpr kite::Rgb kWhite{255, 255, 255};
 constexpr int kBombOffer = 3;
 constexpr int kTipWithShopOffer = 0;
 
@@ -154,7 +154,8 @@ bool QM_MeiZi::initRes() {
                 app->addNum(this, figure(e.shows), e.picture, at, e.anchor, e.z, e.tag);
                 break;
             case Part::Number:
-                app->addNumTTF(this, figure(e.shows), kNumberSize, kWhite, at, e.anchor, e.z, e.tag);
+                app->addNumTTF(this, figure(e.shows), kNumberSize, label_colours::kBalance, at, e.anchor, e.z,
+                               e.tag);
                 break;
             case Part::WeaponPicture:
                 app->addImage_ex(this, weaponFrame(app->bulletLevel[0]).c_str(), at, e.anchor, e.z, e.tag,

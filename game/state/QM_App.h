@@ -7,6 +7,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/state/Payments.h"
+#include "game/ui/Strings.h"
 
 namespace kite {
 class Node;
@@ -175,6 +176,10 @@ class QM_App : public kite::RefCounted {
     int lastDate = 0;
     // The saved request of the pending payment (Payments): its pack number + 1, 0 for none.
     int payRequest = 0;
+    // The language of every text, as the Java side said when the record was made.
+    strings::Language language = strings::Language::en;
+    // The tip that progress is not being kept has been shown in this run.
+    bool unkeptTipShown = false;
 
   private:
     QM_App();

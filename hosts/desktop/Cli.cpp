@@ -114,6 +114,14 @@ const std::vector<Flag>& flags() {
              o.sound = v == "on";
              return {};
          }},
+        {"--lang", "en|zh",
+         "the language of the game's texts (default: from LC_ALL, LC_MESSAGES or LANG; English unless "
+         "they name Chinese)",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v != "en" && v != "zh") return "needs en or zh, got " + quoted(v);
+             o.language = v;
+             return {};
+         }},
         {"--renderer", "gles|sdl",
          "what draws: gles (OpenGL ES; headless on EGL, no display needed) or sdl (SDL's own "
          "renderer); default gles, falling back to sdl where no GL ES context can be made",

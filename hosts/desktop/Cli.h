@@ -25,6 +25,7 @@ struct Options {
     std::optional<long> seed;
     std::optional<kite::CalendarDate> today;  // the calendar's date for the whole run
     bool sound = true;
+    std::string language;  // "en" or "zh" from --lang; empty: the environment's locale decides
     PayAnswer pay = PayAnswer::Approve;
     std::optional<int> autoplay;    // battles for the bot to play
     std::optional<int> battle;      // a level (1-20) to fly at once, skipping the menus

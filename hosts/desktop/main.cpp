@@ -148,6 +148,7 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
                 loop.requestQuit();
         },
         saveDir);
+    java.setLanguage(o.language);
     kite::setJavaSide(&java);
 
     int status = 0;

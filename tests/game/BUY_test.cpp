@@ -23,14 +23,19 @@ struct Buy : DialogFixture {
     int savedGold() { return store().getInt("info_total_gold"); }
 };
 
+// In the language the Java side names: English by default and for any other, Chinese for a zh locale.
 TEST_F(Buy, TheOfferTextSharesTheCancelTagAndTheLookupFindsTheButton) {
     struct Case {
+        const char* language;
         int kind;
         const char* text;
     };
     const Case cases[] = {
-        {0, "购买生命上限＋1\n10000金币"}, {2, "购买生命上限＋1\n10000金币"}, {3, "购买全屏炸弹\n2000金币"}};
+        {"zh", 0, "购买生命上限＋1\n10000金币"},       {"zh_CN.UTF-8", 2, "购买生命上限＋1\n10000金币"},
+        {"zh", 3, "购买全屏炸弹\n2000金币"},           {"none", 0, "One more life slot\n10000 gold"},
+        {"en_GB", 3, "A full-screen bomb\n2000 gold"}, {"zu", 3, "A full-screen bomb\n2000 gold"}};
     for (const Case& c : cases) {
+        h.java.language = c.language;
         openOffer(c.kind, 0);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->kind, c.kind);
@@ -39,7 +44,7 @@ TEST_F(Buy, TheOfferTextSharesTheCancelTagAndTheLookupFindsTheButton) {
         for (kite::Node* n : dialog->children())
             if (auto* label = dynamic_cast<kite::TextLabel*>(n)) {
                 ++texts;
-                EXPECT_EQ(label->string(), c.text) << c.kind;
+                EXPECT_EQ(label->string(), c.text) << c.kind << " in " << c.language;
                 EXPECT_EQ(label->tag(), QM_BUY::kTextTag);
                 EXPECT_EQ(label->position().x, h.director().winSize().width / 2);
             }

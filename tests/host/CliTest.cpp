@@ -55,7 +55,10 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
              o.content = "pack";
          }},
         {{"--seed", "-42"}, [](Options& o) { o.seed = -42; }},
-        {{"--today", "2028-02-29"}, [](Options& o) { o.today = kite::CalendarDate{2028, 2, 29}; }},
+        {{"--today", "2028-02-29"},
+         [](Options& o) {
+             o.today = kite::CalendarDate{2028, 2, 29};
+         }},
         // The ends of every range are in it.
         {{"--frames", "60000000"}, [](Options& o) { o.frames = 60'000'000; }},
         {{"--seconds", "1000000"}, [](Options& o) { o.frames = 60'000'000; }},
@@ -65,6 +68,8 @@ TEST(Cli, GoodLinesGiveTheirOptions) {
         {{"--autoplay", "10000"}, [](Options& o) { o.autoplay = 10000; }},
         {{"--sound", "off"}, [](Options& o) { o.sound = false; }},
         {{"--sound", "off", "--sound", "on"}, [](Options&) {}},
+        {{"--lang", "zh"}, [](Options& o) { o.language = "zh"; }},
+        {{"--lang=en"}, [](Options& o) { o.language = "en"; }},
         {{"--pay", "decline"}, [](Options& o) { o.pay = PayAnswer::Decline; }},
         {{"--pay=none"}, [](Options& o) { o.pay = PayAnswer::None; }},
         {{"--pay", "approve"}, [](Options&) {}},
@@ -167,6 +172,8 @@ TEST(Cli, BadLinesExitWithStatus2AndSayWhy) {
         {{"--script", ""}, "--script needs a path"},
         {{"--seed", "1e3"}, "--seed needs a whole number, got '1e3'"},
         {{"--sound", "loud"}, "--sound needs on or off, got 'loud'"},
+        {{"--lang", "fr"}, "--lang needs en or zh, got 'fr'"},
+        {{"--lang", "zh_CN"}, "--lang needs en or zh, got 'zh_CN'"},
         {{"--today", "2027-02-29"}, "--today needs a date like 2026-12-24, got '2027-02-29'"},
         {{"--today", "2026-13-01"}, "got '2026-13-01'"},
         {{"--today", "2026-1-5"}, "got '2026-1-5'"},
