@@ -779,7 +779,8 @@ const std::map<std::string, Painter>& painters() {
          }},
         {"text",
          [](Canvas& c, Captions& captions, const Picture& p) {
-             captions.draw(c, p.caption, 2, 2, p.width - 4, p.height - 4, rgba(p.colour), alignFrom(p.align), 96);
+             captions.draw(c, p.caption, 2, 2, p.width - 4, p.height - 4, rgba(p.colour), alignFrom(p.align),
+                           96);
          }},
         {"mark",
          [](Canvas& c, Captions& captions, const Picture& p) {
