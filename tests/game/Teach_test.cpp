@@ -15,7 +15,6 @@
 #include "game/screens/QM_MeiZi.h"
 #include "game/screens/QM_Menu.h"
 #include "game/screens/QM_Result.h"
-#include "engine/scene/TextLabel.h"
 #include "game/screens/QM_Teach.h"
 #include "game/ui/Notifications.h"
 #include "tests/game/BattleFixture.h"
