@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
+#include "game/screens/QM_Gold.h"
 #include "game/screens/QM_TS.h"
 #include "game/state/QM_App.h"
 #include "game/state/Wallet.h"
@@ -99,11 +100,28 @@ void QM_BUY::closeLayer() {
     onExit();
 }
 
+// The tip's way to the gold shop opens the shop over this dialog, which stays for the purchase.
 void QM_BUY::makeTS() {
-    addChild(QM_TS::createNode(1), dialog_z::kTopDialog);
+    kite::NotificationHub& hub = kite::Director::shared().notifications();
+    hub.addObserver(this, note::kAddBuyGold, [this] { openShop(); });
+    QM_TS* tip = QM_TS::createNode(
+        1, [this] { kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold); });
+    if (tip)
+        addChild(tip, dialog_z::kTopDialog);
+    else
+        hub.removeObserver(this, note::kAddBuyGold);
+}
+
+void QM_BUY::openShop() {
+    kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold);
+    if (QM_Gold* shop = QM_Gold::createNode())
+        addChild(shop, dialog_z::kOverTopDialog);
+    else
+        kite::log("QM_BUY: the gold shop could not be made");
 }
 
 void QM_BUY::onExit() {
+    kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold);
     QM_Screen::onExit();
     dismissed.fire();
 }

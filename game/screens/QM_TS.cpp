@@ -18,7 +18,7 @@ struct TipKind {
 
 constexpr TipKind TS_KINDS[]{
     {0, "ts1.png", true},   // gold short for the weapon
-    {1, "ts1.png", false},  // gold short in the purchase dialog
+    {1, "ts1.png", true},   // gold short in the purchase dialog: the shop opens over the dialog
     {10, "ts4.png", true},  // diamonds short for a dragon
 };
 

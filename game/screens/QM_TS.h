@@ -4,15 +4,14 @@
 #include "game/screens/DismissHook.h"
 #include "game/ui/QM_Screen.h"
 
-// The tip that a balance is too low. Kinds 0 (gold, weapon) and 10 (diamonds) offer the gold shop:
-// the action closes the tip and posts "addBuyGold". Kind 1 (gold, over the purchase dialog) has only
-// the close button.
+// The tip that a balance is too low. Every kind offers the gold shop: 0 (gold, weapon), 1 (gold, over
+// the purchase dialog) and 10 (diamonds). The action closes the tip and posts "addBuyGold".
 class QM_TS : public QM_ScreenOf<QM_TS> {
   public:
     const char* typeName() const override { return "QM_TS"; }
 
-    // onDismissed runs once if the tip goes without posting "addBuyGold" (closed, kind 1's action, or
-    // removed while open).
+    // onDismissed runs once if the tip goes without posting "addBuyGold" (closed, or removed while
+    // open).
     static QM_TS* createNode(int kind, std::function<void()> onDismissed = {});
     virtual bool initRes(int kind);
 

@@ -218,7 +218,7 @@ const Place kPlaces[] = {
     {"purchase_2_life_slot", purchase<2>, 2},
     {"purchase_3_bomb", purchase<3>, 2},
     {"tip_to_the_shop", tip<0>, 2},
-    {"tip_short_gold", tip<1>, 1},
+    {"tip_short_gold", tip<1>, 2},
     {"tip_short_diamonds", tip<10>, 2},
     {"tip_over_a_purchase",
      [](BattleFixture& f) {
@@ -228,7 +228,17 @@ const Place kPlaces[] = {
          f.running()->addChild(buy, dialog_z::kTopDialog);
          f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
      },
-     1},
+     2},
+    {"shop_over_a_purchase",
+     [](BattleFixture& f) {
+         f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
+         f.start();
+         QM_BUY* buy = QM_BUY::createNode(0);
+         f.running()->addChild(buy, dialog_z::kTopDialog);
+         f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
+         f.h.tap(f.h.centreOf(bsp_touch::button(f.openDialog<QM_TS>(buy), QM_TS::kActionTag)));
+     },
+     11},
     {"gold_shop", goldShop, 11},
     {"dragon_screen", fromTheMenu<QM_Dragon>, 6},
     {"level_map", fromTheMenu<QM_Guanka>, 2},
