@@ -59,6 +59,9 @@ bool QM_Dragon::initRes() {
     addBTN("game_ui1.png", this, {982, h - 20}, {0, 1}, &QM_Dragon::addBuyGold, true, 21, kDiamondPlusTag);
     app->addNumTTF(this, app->gold, 30, label_colours::kBalance, {770, h - 35}, {0, 1}, 22, kGoldTag);
     app->addNumTTF(this, app->diamonds, 30, label_colours::kBalance, {420, h - 35}, {0, 1}, 22, kDiamondTag);
+    // A payment credited while the shop is up shows at once, not when the shop closes.
+    kite::Director::shared().notifications().addObserver(this, note::kBalancesChanged,
+                                                         [this] { showBalances(); });
     return true;
 }
 
@@ -199,6 +202,7 @@ void QM_Dragon::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.removeObserver(this, note::kAddBuyGold);
     notes.removeObserver(this, note::kRefreshGold);
+    notes.removeObserver(this, note::kBalancesChanged);
     QM_Screen::onExit();
 }
 

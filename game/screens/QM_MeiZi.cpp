@@ -176,6 +176,8 @@ bool QM_MeiZi::initRes() {
     }
     showWeapon();
     createMenu();
+    // A payment credited while the shop is up shows at once, not when the shop closes.
+    notes().addObserver(this, note::kBalancesChanged, [this] { showBalances(); });
     return true;
 }
 
@@ -315,6 +317,10 @@ void QM_MeiZi::addBuyGold(kite::Node*) {
 
 void QM_MeiZi::refrushGold(kite::Node*) {
     notes().removeObserver(this, note::kRefreshGold);
+    showBalances();
+}
+
+void QM_MeiZi::showBalances() {
     const QM_App* app = QM_App::share();
     showNumber(childByTag(kGoldTag), app->gold);
     showNumber(childByTag(kDiamondTag), app->diamonds);
@@ -346,7 +352,7 @@ void QM_MeiZi::onKeyBack() {
 
 // No observation outlives the screen, whichever dialog is still open.
 void QM_MeiZi::onExit() {
-    for (const char* name : {note::kAddBuyUI, note::kAddBuyGold, note::kRefreshGold})
+    for (const char* name : {note::kAddBuyUI, note::kAddBuyGold, note::kRefreshGold, note::kBalancesChanged})
         notes().removeObserver(this, name);
     QM_Screen::onExit();
 }

@@ -64,5 +64,6 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     friend QM_MeiZi* screen::create<QM_MeiZi>();
     QM_MeiZi() = default;
     void showWeapon();
+    void showBalances();
     void openPurchase(int kind, void (QM_MeiZi::*delivered)());
 };

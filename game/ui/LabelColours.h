@@ -29,6 +29,7 @@ inline constexpr std::array RUN_TIME_LABELS{
     OnPicture{"game_ui0.png", 446, 10, 200, 40, kBalance},
     OnPicture{"role_ui10.png", 36, 4, 100, 28, kBalance},
     OnPicture{"ts_bg.png", 40, 120, 432, 160, kTip},
+    OnPicture{"buy_gold0.png", 300, 445, 436, 34, kTip},
 };
 
 }  // namespace label_colours

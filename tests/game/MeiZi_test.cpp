@@ -500,11 +500,33 @@ TEST_F(MeiZiTest, TheButtonsLeadToTheLevelMapTheDragonsAndTheSettings) {
 }
 
 // The screen can go while a dialog is still open (a key leaves it): nothing stays observing for it.
+// A credit shows behind the shop as soon as it is kept; a decline changes nothing.
+TEST_F(MeiZiTest, APaymentCreditedWhileTheShopIsUpShowsAtOnce) {
+    QM_MeiZi* m = open();
+    ASSERT_NE(m, nullptr);
+    tapButton(m->childByTag(QM_MeiZi::kGoldPlusTag));
+    QM_Gold* shop = openDialog<QM_Gold>(m);
+    ASSERT_NE(shop, nullptr);
+    tapBsp(shop, QM_Gold::kGoldPackTag + 1);
+    post("Fuc1");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kGoldTag)), "2000");
+    tapBsp(shop, QM_Gold::kGoldPackTag + 1);
+    post("Fuc0");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kGoldTag)), "7100") << "with the shop still up";
+    tapBsp(shop, QM_Gold::kDiamondPackTag);
+    post("Fuc0");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kDiamondTag)), "200");
+    EXPECT_NE(openDialog<QM_Gold>(m), nullptr);
+}
+
 TEST_F(MeiZiTest, NoObservationOutlivesTheScreen) {
     const struct {
         const char* opens;
         const char* note;
-    } cases[] = {{"shop", note::kRefreshGold}, {"bomb", note::kAddBuyUI}, {"tip", note::kAddBuyGold}};
+    } cases[] = {{"shop", note::kRefreshGold},
+                 {"bomb", note::kAddBuyUI},
+                 {"tip", note::kAddBuyGold},
+                 {"shop", note::kBalancesChanged}};
     for (const auto& c : cases) {
         endRun();
         kite::RefPtr<QM_MeiZi> m(open([](QM_App& a) { a.gold = 0; }));
