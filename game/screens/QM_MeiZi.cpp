@@ -178,7 +178,18 @@ bool QM_MeiZi::initRes() {
     createMenu();
     // A payment credited while the shop is up shows at once, not when the shop closes.
     notes().addObserver(this, note::kBalancesChanged, [this] { showBalances(); });
+    tellProgressNotKept();
     return true;
+}
+
+// Once a run, the player hears that what is won now will not be there next time.
+void QM_MeiZi::tellProgressNotKept() {
+    QM_App* app = QM_App::share();
+    if (app->keepsProgress() || app->unkeptTipShown) return;
+    if (QM_TS* tip = QM_TS::createNode(QM_TS::kProgressNotKept)) {
+        app->unkeptTipShown = true;
+        addChild(tip, dialog_z::kTopDialog);
+    }
 }
 
 void QM_MeiZi::createMenu() {

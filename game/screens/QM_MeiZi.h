@@ -65,5 +65,6 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     QM_MeiZi() = default;
     void showWeapon();
     void showBalances();
+    void tellProgressNotKept();
     void openPurchase(int kind, void (QM_MeiZi::*delivered)());
 };

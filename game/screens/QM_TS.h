@@ -4,8 +4,9 @@
 #include "game/screens/DismissHook.h"
 #include "game/ui/QM_Screen.h"
 
-// The tip that a balance is too low. Every kind offers the gold shop: 0 (gold, weapon), 1 (gold, over
-// the purchase dialog) and 10 (diamonds). The action closes the tip and posts "addBuyGold".
+// The tip that a balance is too low. Every such kind offers the gold shop: 0 (gold, weapon), 1 (gold,
+// over the purchase dialog) and 10 (diamonds). The action closes the tip and posts "addBuyGold".
+// Kind 20 says that progress is not being kept, with only the close button.
 class QM_TS : public QM_ScreenOf<QM_TS> {
   public:
     const char* typeName() const override { return "QM_TS"; }
@@ -25,6 +26,7 @@ class QM_TS : public QM_ScreenOf<QM_TS> {
 
     int kind = 0;
 
+    static constexpr int kProgressNotKept = 20;
     static constexpr int kPriority = -134;
     static constexpr int kCloseTag = 10;
     static constexpr int kActionTag = 11;

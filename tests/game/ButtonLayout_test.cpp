@@ -220,6 +220,7 @@ const Place kPlaces[] = {
     {"tip_to_the_shop", tip<0>, 2},
     {"tip_short_gold", tip<1>, 2},
     {"tip_short_diamonds", tip<10>, 2},
+    {"tip_progress_not_kept", tip<QM_TS::kProgressNotKept>, 1},
     {"tip_over_a_purchase",
      [](BattleFixture& f) {
          f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
