@@ -59,6 +59,7 @@ constexpr std::array MEIZI_LAYOUT{
     Element{Part::Frame, "role_head0.png", 22, 211, kCorner, 2, 1},
     Element{Part::Button, "role_ui2.png", 752, 474, kCorner, 2, 1, &QM_MeiZi::makeGK},
     Element{Part::Button, "role_ui3.png", 614, 465, kCorner, 2, 1, &QM_MeiZi::makeSet},
+    Element{Part::Button, "role_ui12.png", 20, 20, kCorner, 2, QM_MeiZi::kAchievementsTag, &QM_MeiZi::makeCj},
     Element{Part::Frame, "role_ui5.png", 309, 411, kCorner, 3, 1},
     Element{Part::Button, "all_bomb.png", 374, 472, kMiddle, 4, 1, &QM_MeiZi::makeAddBomb},
     Element{Part::Digits, "num_gk2.png", 319, 421, kCorner, 4, QM_MeiZi::kBombStockTag, nullptr,
@@ -345,6 +346,13 @@ void QM_MeiZi::makeDragon(kite::Node*) {
 void QM_MeiZi::makeGK(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
     flow::follow(flow::Trigger::makeGK);
+}
+
+void QM_MeiZi::makeCj(kite::Node*) {
+    QM_App* app = QM_App::share();
+    app->tw_playEffect("click.wav");
+    app->cjFromMeiZi = true;
+    if (!flow::follow(flow::Trigger::makeCj)) app->cjFromMeiZi = false;
 }
 
 void QM_MeiZi::makeSet(kite::Node*) {

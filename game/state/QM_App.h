@@ -180,6 +180,8 @@ class QM_App : public kite::RefCounted {
     strings::Language language = strings::Language::en;
     // The tip that progress is not being kept has been shown in this run.
     bool unkeptTipShown = false;
+    // The achievements are opened from the character screen, and their Back returns there.
+    bool cjFromMeiZi = false;
 
   private:
     QM_App();

@@ -206,7 +206,7 @@ void achievements(BattleFixture& f) {
 const Place kPlaces[] = {
     {"main_menu", onTheMenu, 1},
     {"daily_reward", [](BattleFixture& f) { f.start(); }, 1},
-    {"character_screen", [](BattleFixture& f) { f.startOnTheCharacterScreen(); }, 10},
+    {"character_screen", [](BattleFixture& f) { f.startOnTheCharacterScreen(); }, 11},
     {"settings",
      [](BattleFixture& f) {
          f.startOnTheCharacterScreen();
@@ -288,7 +288,7 @@ const Place kPlaces[] = {
     {"achievement_info",
      [](BattleFixture& f) {
          achievements(f);
-         f.tapButton(f.running<QM_Cj>()->listLayer->childByTag(QM_Cj::kInfoTag));
+         f.tapButton(f.running<QM_Cj>()->listLayer->childByTag(QM_Cj::kInfoTag + 2));
      },
      8},
 };
