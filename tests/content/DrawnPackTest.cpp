@@ -176,6 +176,8 @@ TEST_F(DrawnPack, DigitGlyphsFillTheirCellsAndStayInThem) {
             // Centred in the cell, within the rounding of the soft edge on each side.
             EXPECT_LE(std::abs(first - (d.cellWidth - 1 - last)), 2) << d.name << ": the " << digit;
             widest = std::max(widest, last - first + 1);
+            // A narrow digit leaves a gap that reads as a space between the figures of one number.
+            EXPECT_GE(last - first + 1, d.cellWidth * 3 / 5) << d.name << ": the " << digit << " is too narrow";
         }
         // The widest digit, outline and all, spans the cell but for its two edge columns and a pixel.
         EXPECT_GE(widest, d.cellWidth - 3) << d.name << ": the digits leave gaps between them";
