@@ -167,6 +167,15 @@ void tip(BattleFixture& f) {
     overTheMenu(
         f, [] { return QM_TS::createNode(Kind); }, dialog_z::kTopDialog);
 }
+// The purchase dialog's Buy without the gold: its tip opens over it.
+QM_BUY* shortOfGoldForAPurchase(BattleFixture& f) {
+    f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
+    f.start();
+    QM_BUY* buy = QM_BUY::createNode(0);
+    f.running()->addChild(buy, dialog_z::kTopDialog);
+    f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
+    return buy;
+}
 void goldShop(BattleFixture& f) {
     overTheMenu(
         f, [] { return QM_Gold::createNode(); }, dialog_z::kDialog);
@@ -221,22 +230,10 @@ const Place kPlaces[] = {
     {"tip_short_gold", tip<1>, 2},
     {"tip_short_diamonds", tip<10>, 2},
     {"tip_progress_not_kept", tip<QM_TS::kProgressNotKept>, 1},
-    {"tip_over_a_purchase",
-     [](BattleFixture& f) {
-         f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
-         f.start();
-         QM_BUY* buy = QM_BUY::createNode(0);
-         f.running()->addChild(buy, dialog_z::kTopDialog);
-         f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
-     },
-     2},
+    {"tip_over_a_purchase", [](BattleFixture& f) { shortOfGoldForAPurchase(f); }, 2},
     {"shop_over_a_purchase",
      [](BattleFixture& f) {
-         f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
-         f.start();
-         QM_BUY* buy = QM_BUY::createNode(0);
-         f.running()->addChild(buy, dialog_z::kTopDialog);
-         f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
+         QM_BUY* buy = shortOfGoldForAPurchase(f);
          f.h.tap(f.h.centreOf(bsp_touch::button(f.openDialog<QM_TS>(buy), QM_TS::kActionTag)));
      },
      11},
