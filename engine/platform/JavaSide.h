@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 namespace kite {
 
@@ -18,6 +19,8 @@ class JavaSide {
     // A payment for pack 0–9 asked for in an earlier run has had no answer: the service answers it
     // again (an approval it holds, or a decline when there is no such purchase).
     virtual bool payRestore(int) { return false; }
+    // The player's language ("en", "zh", a locale like "zh_CN"); "none" when the method is missing.
+    virtual std::string getLanguage() { return "none"; }
     // Hands the Back key to the Java side, which decides about leaving.
     virtual bool keyExit() = 0;
 };

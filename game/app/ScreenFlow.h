@@ -27,6 +27,8 @@ enum class Trigger {
     resultZhenR,    // result: to the character screen
     cjFuc0,         // result: the achievement tip
     resultBack,     // result: the Back key
+    makeCj,         // character screen: to the achievements
+    cjBackMeiZi,    // achievements opened from the character screen: back
 };
 
 struct Edge {
@@ -37,7 +39,7 @@ struct Edge {
 
 constexpr float kCrossFade = 0.5f;
 
-constexpr std::array<Edge, 14> SCREEN_FLOW{{
+constexpr std::array<Edge, 16> SCREEN_FLOW{{
     {Trigger::menuRole, Screen::Menu, Screen::MeiZi},
     {Trigger::cjBack, Screen::Cj, Screen::Menu},
     {Trigger::setBack, Screen::MeiZi, Screen::Menu},
@@ -52,6 +54,8 @@ constexpr std::array<Edge, 14> SCREEN_FLOW{{
     {Trigger::resultZhenR, Screen::Result, Screen::MeiZi},
     {Trigger::cjFuc0, Screen::Result, Screen::Cj},
     {Trigger::resultBack, Screen::Result, Screen::Menu},
+    {Trigger::makeCj, Screen::MeiZi, Screen::Cj},
+    {Trigger::cjBackMeiZi, Screen::Cj, Screen::MeiZi},
 }};
 
 namespace checks {

@@ -6,27 +6,28 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
+#include "game/screens/QM_Gold.h"
 #include "game/screens/QM_TS.h"
 #include "game/state/QM_App.h"
 #include "game/state/Wallet.h"
 #include "game/ui/DialogZ.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
 #include "game/ui/Refuse.h"
+#include "game/ui/Strings.h"
 
 namespace {
 
 // The offer's words around its price, by the goods (BuyGoods order).
-constexpr std::array<const char*, 2> OFFER_FORMATS{
-    "购买生命上限＋1\n%d金币",
-    "购买全屏炸弹\n%d金币",
-};
+constexpr std::array OFFER_TEXTS{strings::Text::buyLifeSlot, strings::Text::buyBomb};
 
 }  // namespace
 
 std::string QM_BUY::offerText(const BuyOffer& offer) {
-    char text[64];
-    std::snprintf(text, sizeof text, OFFER_FORMATS[static_cast<std::size_t>(offer.goods)], offer.price);
+    char text[96];
+    std::snprintf(text, sizeof text, strings::text(OFFER_TEXTS[static_cast<std::size_t>(offer.goods)]),
+                  offer.price);
     return text;
 }
 
@@ -58,8 +59,8 @@ bool QM_BUY::initRes(int offer) {
     };
     addButton("ts_buy1.png", {35, -168}, kCancelTag);
     addButton("ts_buy2.png", {235, -168}, kConfirmTag);
-    app->addString(this, offerText(BUY_OFFERS[kind]).c_str(), 30, {0, 0, 0}, {win.width / 2, base.y - 95},
-                   {0.5f, 1}, 1, kTextTag);
+    app->addString(this, offerText(BUY_OFFERS[kind]).c_str(), 30, label_colours::kOffer,
+                   {win.width / 2, base.y - 95}, {0.5f, 1}, 1, kTextTag);
     return true;
 }
 
@@ -99,11 +100,28 @@ void QM_BUY::closeLayer() {
     onExit();
 }
 
+// The tip's way to the gold shop opens the shop over this dialog, which stays for the purchase.
 void QM_BUY::makeTS() {
-    addChild(QM_TS::createNode(1), dialog_z::kTopDialog);
+    kite::NotificationHub& hub = kite::Director::shared().notifications();
+    hub.addObserver(this, note::kAddBuyGold, [this] { openShop(); });
+    QM_TS* tip = QM_TS::createNode(
+        1, [this] { kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold); });
+    if (tip)
+        addChild(tip, dialog_z::kTopDialog);
+    else
+        hub.removeObserver(this, note::kAddBuyGold);
+}
+
+void QM_BUY::openShop() {
+    kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold);
+    if (QM_Gold* shop = QM_Gold::createNode())
+        addChild(shop, dialog_z::kOverTopDialog);
+    else
+        kite::log("QM_BUY: the gold shop could not be made");
 }
 
 void QM_BUY::onExit() {
+    kite::Director::shared().notifications().removeObserver(this, note::kAddBuyGold);
     QM_Screen::onExit();
     dismissed.fire();
 }

@@ -8,7 +8,7 @@
 
 // The purchase dialog: one more life slot or one full-screen bomb, paid with gold. A purchase takes
 // the gold, closes the dialog and posts "addBuyUI"; the opener delivers the goods. Short gold opens
-// the tip over it and the dialog stays.
+// the tip over it and the dialog stays; the tip's action opens the gold shop over the dialog.
 class QM_BUY : public QM_ScreenOf<QM_BUY> {
   public:
     const char* typeName() const override { return "QM_BUY"; }
@@ -24,6 +24,7 @@ class QM_BUY : public QM_ScreenOf<QM_BUY> {
     void gamePress(int kind);
     void closeLayer();
     void makeTS();
+    void openShop();
 
     bool onTouchBegan(const kite::Touch& touch) override;
     void onTouchEnded(const kite::Touch& touch) override;

@@ -1,6 +1,9 @@
 #include "game/screens/QM_Cj.h"
 
+#include <array>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -13,7 +16,9 @@
 #include "game/state/SavedFields.h"
 #include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Refuse.h"
+#include "game/ui/Strings.h"
 
 using kite::Vec2;
 
@@ -29,6 +34,35 @@ constexpr int kScreenTouchPriority = 1;
 // The list's top stays this far below the window's top, clear of the title and Back.
 constexpr float kTitleBand = 160;
 constexpr int kPanelZ = 2;
+// How far each group of achievements has come, in achievementThresholds' order.
+constexpr std::array PROGRESS_TEXTS{strings::Text::progressFlown,      strings::Text::progressKills,
+                                    strings::Text::progressBestFlight, strings::Text::progressBestScore,
+                                    strings::Text::progressItems,      strings::Text::progressBattles,
+                                    strings::Text::progressWeapon};
+static_assert(PROGRESS_TEXTS.size() == achievements::achievementThresholds.size(), "a text for every group");
+
+// The first row whose reward waits to be claimed; the top row when there is none.
+int firstClaimRow() {
+    const QM_App* app = QM_App::share();
+    for (int i = 0; i < QM_App::kAchievements; ++i)
+        if (app->achievementOpen[i] && !app->achievementTaken[i]) return i;
+    return 0;
+}
+
+// "3120 of 5000 flown": the statistic of the achievement's group against its threshold.
+std::string progressText(int achievement) {
+    const QM_App* app = QM_App::share();
+    for (std::size_t g = 0; g < achievements::achievementThresholds.size(); ++g) {
+        const achievements::Group& group = achievements::achievementThresholds[g];
+        if (achievement < group.first || achievement >= group.first + group.count) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, strings::text(PROGRESS_TEXTS[g]), app->*group.statistic,
+                      group.thresholds[static_cast<std::size_t>(achievement - group.first)]);
+        return text;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool QM_Cj::initRes() {
@@ -38,6 +72,7 @@ bool QM_Cj::initRes() {
     kite::Director& d = kite::Director::shared();
     QM_App* app = QM_App::share();
     app->menuMusicPending = false;
+    backToMeiZi = std::exchange(app->cjFromMeiZi, false);
     winSize = d.winSize();
     setKeypadEnabled(true);
     setTouchEnabled(true, kScreenTouchPriority, true);
@@ -58,7 +93,7 @@ bool QM_Cj::initRes() {
     listLayer = kite::Node::create();
     listScroll = kite::ScrollView::create({2 * w, kViewHeight}, listLayer);
     listScroll->setContentSize({2 * w, kListHeight});
-    listScroll->setContentOffset({0, kFirstRowsOffset});
+    listScroll->setContentOffset({0, offsetWithRowAtTop(firstClaimRow())});
     listScroll->setDelegate(this);
     listScroll->setPosition(0, listBottom);
     addChild(listScroll, 0);
@@ -153,6 +188,9 @@ void QM_Cj::openPanel(const char* heading, float headingFromTop, bool claim) {
                       false);
         app->addNum(panel, CJ_JL_GOLD[claimIndex], "num_shop.png", {260, p.height - 166}, {0, 0.5f}, kPanelZ,
                     kAmountTag);
+        if (!claim)
+            app->addString(panel, progressText(claimIndex).c_str(), 30, label_colours::kTip,
+                           {p.width / 2, p.height - 240}, {0.5f, 0.5f}, kPanelZ, kProgressTag);
     }
     popupOpen = true;
     popupLayer->setVisible(true);
@@ -188,7 +226,7 @@ void QM_Cj::cjTsClose(kite::Node*) {
 
 void QM_Cj::cjBack(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
-    flow::follow(flow::Trigger::cjBack);
+    flow::follow(backToMeiZi ? flow::Trigger::cjBackMeiZi : flow::Trigger::cjBack);
 }
 
 void QM_Cj::onKeyBack() {

@@ -12,7 +12,9 @@ class Sprite;
 
 // The achievements: all 37 in a list the player scrolls, each row with its picture and, beside it,
 // a claim button (reached), the collected mark (claimed) or an info button (not reached yet). A
-// claim pays its gold once, through a panel that shows the reward.
+// claim pays its gold once, through a panel that shows the reward; info shows the reward and how far
+// the player has come. The list opens at the first row with a claim, else at the top. Back returns
+// to the character screen when it opened the list, else to the main menu.
 class QM_Cj : public QM_ScreenOf<QM_Cj>, public kite::ScrollViewDelegate {
   public:
     const char* typeName() const override { return "QM_Cj"; }
@@ -47,10 +49,11 @@ class QM_Cj : public QM_ScreenOf<QM_Cj>, public kite::ScrollViewDelegate {
     kite::Sprite* moreBelowMark = nullptr;
     kite::Node* listLayer = nullptr;
     int claimIndex = 0;
+    bool backToMeiZi = false;
     kite::ColorLayer* popupLayer = nullptr;
     bool popupOpen = false;
 
-    // 37 rows of 92 points, row 0 at the top; the list opens on its first rows.
+    // 37 rows of 92 points, row 0 at the top.
     static constexpr float kRowHeight = 92;
     static constexpr float kListHeight = 3404;
     static constexpr float kViewHeight = 640;
@@ -66,9 +69,15 @@ class QM_Cj : public QM_ScreenOf<QM_Cj>, public kite::ScrollViewDelegate {
     static constexpr int kConfirmTag = 1;
     static constexpr int kCloseTag = 2;
     static constexpr int kAmountTag = 2;
+    static constexpr int kProgressTag = 3;
 
     // The centre line of row i in the list.
     static constexpr float rowY(int i) { return kListHeight - kRowHeight / 2 - kRowHeight * i; }
+    // The list's offset with row i at the top of the view, or as near as the list's end allows.
+    static constexpr float offsetWithRowAtTop(int i) {
+        const float y = kFirstRowsOffset + kRowHeight * static_cast<float>(i);
+        return y > 0 ? 0 : y;
+    }
 
   protected:
     const char* exitText() const override { return "exit"; }

@@ -18,6 +18,7 @@
 #include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/Refuse.h"
 
@@ -25,8 +26,6 @@ using kite::Vec2;
 
 namespace {
 
-constexpr kite::Rgb kWhite{255, 255, 255};
-constexpr kite::Rgb kBlack{0, 0, 0};
 constexpr int kShortDiamondsTip = 10;
 
 }  // namespace
@@ -58,8 +57,11 @@ bool QM_Dragon::initRes() {
     app->addImage(this, "game_ui0.png", {324, h - 18}, {0, 1}, 20, kPanelTag, false);
     addBTN("game_ui1.png", this, {620, h - 20}, {0, 1}, &QM_Dragon::addBuyGold, true, 21, kGoldPlusTag);
     addBTN("game_ui1.png", this, {982, h - 20}, {0, 1}, &QM_Dragon::addBuyGold, true, 21, kDiamondPlusTag);
-    app->addNumTTF(this, app->gold, 30, kWhite, {770, h - 35}, {0, 1}, 22, kGoldTag);
-    app->addNumTTF(this, app->diamonds, 30, kWhite, {420, h - 35}, {0, 1}, 22, kDiamondTag);
+    app->addNumTTF(this, app->gold, 30, label_colours::kBalance, {770, h - 35}, {0, 1}, 22, kGoldTag);
+    app->addNumTTF(this, app->diamonds, 30, label_colours::kBalance, {420, h - 35}, {0, 1}, 22, kDiamondTag);
+    // A payment credited while the shop is up shows at once, not when the shop closes.
+    kite::Director::shared().notifications().addObserver(this, note::kBalancesChanged,
+                                                         [this] { showBalances(); });
     return true;
 }
 
@@ -83,8 +85,8 @@ void QM_Dragon::addCard(int dragon) {
 
     std::snprintf(frame, sizeof frame, "dragon%d.png", dragon);
     app->addImage(card, frame, {cw / 2, winSize.height - 410}, {0.5f, 0.5f}, 2, kPictureTag, false);
-    app->addString(card, DRAGON_SKILL[dragon], 24, kBlack, {cw / 2, winSize.height - 520}, {0.5f, 1}, 1,
-                   kSkillTag);
+    app->addString(card, strings::text(DRAGON_SKILL[dragon]), 24, label_colours::kSkill,
+                   {cw / 2, winSize.height - 520}, {0.5f, 1}, 1, kSkillTag);
     std::snprintf(frame, sizeof frame, "dragon_n%d.png", dragon);
     app->addImage(card, frame, {cw / 2, ch - 8}, {0.5f, 1}, 2, kPictureTag, false);
     kite::Menu* choose = addBTN("dra_ui10.png", card, {44, ch - 294}, {0, 1}, &QM_Dragon::makeDragon, false,
@@ -93,7 +95,8 @@ void QM_Dragon::addCard(int dragon) {
     if (!owned) {
         app->addImage(card, "dra_ui5.png", {cw / 2, ch - 100}, {0.5f, 1}, 3, kLockTag, false);
         addBTN("dra_ui7.png", card, {44, ch - 296}, {0, 1}, &QM_Dragon::dealBuy, true, 1, kBuyTag + dragon);
-        app->addNumTTF(card, DRAGON_PRICE[dragon], 24, kBlack, {94, ch - 311}, {0, 1}, 1, kPriceTag);
+        app->addNumTTF(card, DRAGON_PRICE[dragon], 24, label_colours::kPrice, {94, ch - 311}, {0, 1}, 1,
+                       kPriceTag);
     } else if (app->roleIndex != dragon) {
         if (choose) choose->setVisible(true);
     }
@@ -199,6 +202,7 @@ void QM_Dragon::onExit() {
     kite::NotificationHub& notes = kite::Director::shared().notifications();
     notes.removeObserver(this, note::kAddBuyGold);
     notes.removeObserver(this, note::kRefreshGold);
+    notes.removeObserver(this, note::kBalancesChanged);
     QM_Screen::onExit();
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/ui/QM_Screen.h"
+#include "game/ui/Strings.h"
 
 namespace kite {
 class Layer;
@@ -75,9 +76,5 @@ class QM_Dragon : public QM_ScreenOf<QM_Dragon> {
 };
 
 // The special shot each dragon gives the heroine, as its card tells it.
-constexpr std::array<const char*, 4> DRAGON_SKILL{
-    "技能：贯穿火球",
-    "技能：冰冻减速",
-    "技能：多重电球",
-    "技能：定身黑洞",
-};
+inline constexpr std::array DRAGON_SKILL{strings::Text::skillFireball, strings::Text::skillFreeze,
+                                         strings::Text::skillLightning, strings::Text::skillBlackHole};

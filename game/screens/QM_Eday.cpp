@@ -10,6 +10,16 @@
 #include "game/state/Wallet.h"
 #include "game/ui/QM_Bsp.h"
 
+namespace {
+
+// The seven days of the cycle on the panel's picture: plates from the left, measured from the panel's
+// top left.
+constexpr kite::Vec2 kFirstDayPlate{20, 259};
+constexpr kite::Size kDayPlate{38, 42};
+constexpr float kDayStep = 42;
+
+}  // namespace
+
 bool QM_Eday::initRes() {
     if (!initLayer()) return false;
     setKeypadEnabled(true);
@@ -24,12 +34,30 @@ bool QM_Eday::initRes() {
     panel = app->addImage(this, "ui_day0.png", base, {0, 1}, 1, -1, false);
     app->addNum(this, dailyRewardTable[app->rewardIndex], "num_gk2.png", base + kite::Vec2{110, -210}, {0, 1},
                 5, -1);
+    if (panel) showDays(app->rewardIndex);
     if (QM_Bsp* collect = QM_Bsp::createNode("ui_day1.png")) {
         collect->setAnchorPoint({0, 1});
         collect->setPosition(base + kite::Vec2{18, -306});
         addChild(collect, 2, kCollectTag);
     }
     return true;
+}
+
+// Today's day is picked out and the days collected before it in this cycle are ticked, so day 3 and
+// day 7 look different before the amount is read.
+void QM_Eday::showDays(int today) {
+    QM_App* app = QM_App::share();
+    const float top = panel->contentSize().height;
+    for (int day = 0; day < static_cast<int>(dailyRewardTable.size()); ++day) {
+        const float left = kFirstDayPlate.x + kDayStep * static_cast<float>(day);
+        const kite::Vec2 centre{left + kDayPlate.width / 2, top - kFirstDayPlate.y - kDayPlate.height / 2};
+        if (day == today)
+            app->addImage(panel, "ui_day2.png", centre, {0.5f, 0.5f}, 2, kTodayTag, false);
+        else if (day < today)
+            app->addImage(panel, "ui_day3.png",
+                          centre + kite::Vec2{kDayPlate.width / 2 - 6, -kDayPlate.height / 2 + 6},
+                          {0.5f, 0.5f}, 2, kTickTag + day, false);
+    }
 }
 
 bool QM_Eday::onTouchBegan(const kite::Touch& touch) {

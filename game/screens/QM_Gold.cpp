@@ -4,9 +4,12 @@
 #include "engine/core/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
 #include "game/state/QM_App.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
+#include "game/ui/Strings.h"
 
 namespace {
 
@@ -52,7 +55,24 @@ bool QM_Gold::initRes() {
         addButton("buy_gold1.png", base + kite::Vec2{375, -118.0f - 42 * i}, kGoldPackTag + i);
     for (int i = 0; i < static_cast<int>(DIAMOND_PACKS.size()); ++i)
         addButton("buy_gold1.png", base + kite::Vec2{865, -115.0f - 42 * i}, kDiamondPackTag + i);
+    QM_App::share()->addString(this, "", 26, label_colours::kTip, base + kite::Vec2{518, -462}, {0.5f, 0.5f},
+                               3, kStatusTag);
+    showStatus();
+    // An answer can come at any frame; the shop follows it.
+    schedule("showStatus", 0.1f, [this](float) { showStatus(); });
     return true;
+}
+
+void QM_Gold::showStatus() {
+    const bool waiting = paymentPending();
+    if (waiting) refused = false;
+    if (auto* status = dynamic_cast<kite::TextLabel*>(childByTag(kStatusTag)))
+        status->setString(waiting   ? strings::text(strings::Text::paymentWaiting)
+                          : refused ? strings::text(strings::Text::cannotPayNow)
+                                    : "");
+    for (int tag : kButtons)
+        if (tag != kCloseTag)
+            if (kite::Node* pack = childByTag(tag)) pack->setOpacity(waiting ? kDimmed : 255);
 }
 
 bool QM_Gold::onTouchBegan(const kite::Touch& touch) {
@@ -89,11 +109,19 @@ bool QM_Gold::paymentPending() const {
 }
 
 void QM_Gold::goldBuy(int i) {
-    QM_App::share()->payments.request({wallet::Currency::gold, i});
+    ask({wallet::Currency::gold, i});
 }
 
 void QM_Gold::sjBuy(int i) {
-    QM_App::share()->payments.request({wallet::Currency::diamonds, i});
+    ask({wallet::Currency::diamonds, i});
+}
+
+// A pack while another payment waits is no new request, and says so already; one refused because
+// progress is not kept is told, so the player knows why nothing happens.
+void QM_Gold::ask(Payments::Request request) {
+    QM_App* app = QM_App::share();
+    if (!paymentPending() && !app->payments.request(request) && !app->keepsProgress()) refused = true;
+    showStatus();
 }
 
 // A payment still pending goes on without the shop: its answer is the payments' to settle.

@@ -22,6 +22,7 @@
 #include "game/state/Wallet.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogZ.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 
 using kite::Vec2;
@@ -47,7 +48,6 @@ constexpr Vec2 kCorner{0, 1};
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr int kNoTag = kite::Node::kNoTag;
 constexpr float kNumberSize = 30;
-constexpr kite::Rgb kWhite{255, 255, 255};
 constexpr int kBombOffer = 3;
 constexpr int kTipWithShopOffer = 0;
 
@@ -59,6 +59,7 @@ constexpr std::array MEIZI_LAYOUT{
     Element{Part::Frame, "role_head0.png", 22, 211, kCorner, 2, 1},
     Element{Part::Button, "role_ui2.png", 752, 474, kCorner, 2, 1, &QM_MeiZi::makeGK},
     Element{Part::Button, "role_ui3.png", 614, 465, kCorner, 2, 1, &QM_MeiZi::makeSet},
+    Element{Part::Button, "role_ui12.png", 20, 20, kCorner, 2, QM_MeiZi::kAchievementsTag, &QM_MeiZi::makeCj},
     Element{Part::Frame, "role_ui5.png", 309, 411, kCorner, 3, 1},
     Element{Part::Button, "all_bomb.png", 374, 472, kMiddle, 4, 1, &QM_MeiZi::makeAddBomb},
     Element{Part::Digits, "num_gk2.png", 319, 421, kCorner, 4, QM_MeiZi::kBombStockTag, nullptr,
@@ -154,7 +155,8 @@ bool QM_MeiZi::initRes() {
                 app->addNum(this, figure(e.shows), e.picture, at, e.anchor, e.z, e.tag);
                 break;
             case Part::Number:
-                app->addNumTTF(this, figure(e.shows), kNumberSize, kWhite, at, e.anchor, e.z, e.tag);
+                app->addNumTTF(this, figure(e.shows), kNumberSize, label_colours::kBalance, at, e.anchor, e.z,
+                               e.tag);
                 break;
             case Part::WeaponPicture:
                 app->addImage_ex(this, weaponFrame(app->bulletLevel[0]).c_str(), at, e.anchor, e.z, e.tag,
@@ -175,7 +177,20 @@ bool QM_MeiZi::initRes() {
     }
     showWeapon();
     createMenu();
+    // A payment credited while the shop is up shows at once, not when the shop closes.
+    notes().addObserver(this, note::kBalancesChanged, [this] { showBalances(); });
+    tellProgressNotKept();
     return true;
+}
+
+// Once a run, the player hears that what is won now will not be there next time.
+void QM_MeiZi::tellProgressNotKept() {
+    QM_App* app = QM_App::share();
+    if (app->keepsProgress() || app->unkeptTipShown) return;
+    if (QM_TS* tip = QM_TS::createNode(QM_TS::kProgressNotKept)) {
+        app->unkeptTipShown = true;
+        addChild(tip, dialog_z::kTopDialog);
+    }
 }
 
 void QM_MeiZi::createMenu() {
@@ -314,6 +329,10 @@ void QM_MeiZi::addBuyGold(kite::Node*) {
 
 void QM_MeiZi::refrushGold(kite::Node*) {
     notes().removeObserver(this, note::kRefreshGold);
+    showBalances();
+}
+
+void QM_MeiZi::showBalances() {
     const QM_App* app = QM_App::share();
     showNumber(childByTag(kGoldTag), app->gold);
     showNumber(childByTag(kDiamondTag), app->diamonds);
@@ -327,6 +346,13 @@ void QM_MeiZi::makeDragon(kite::Node*) {
 void QM_MeiZi::makeGK(kite::Node*) {
     QM_App::share()->tw_playEffect("click.wav");
     flow::follow(flow::Trigger::makeGK);
+}
+
+void QM_MeiZi::makeCj(kite::Node*) {
+    QM_App* app = QM_App::share();
+    app->tw_playEffect("click.wav");
+    app->cjFromMeiZi = true;
+    if (!flow::follow(flow::Trigger::makeCj)) app->cjFromMeiZi = false;
 }
 
 void QM_MeiZi::makeSet(kite::Node*) {
@@ -345,7 +371,7 @@ void QM_MeiZi::onKeyBack() {
 
 // No observation outlives the screen, whichever dialog is still open.
 void QM_MeiZi::onExit() {
-    for (const char* name : {note::kAddBuyUI, note::kAddBuyGold, note::kRefreshGold})
+    for (const char* name : {note::kAddBuyUI, note::kAddBuyGold, note::kRefreshGold, note::kBalancesChanged})
         notes().removeObserver(this, name);
     QM_Screen::onExit();
 }

@@ -28,6 +28,7 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     void makeDragon(kite::Node* sender);
     void makeGK(kite::Node* sender);
     void makeSet(kite::Node* sender);
+    void makeCj(kite::Node* sender);
     void makeTs(int k);
     void addBuyGold(kite::Node* sender);
     void refrushGold(kite::Node* sender);
@@ -50,6 +51,7 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     static constexpr int kDragonTag = 100;
     static constexpr int kDiamondPlusTag = 10;  // beside the diamonds
     static constexpr int kGoldPlusTag = 11;     // beside the gold
+    static constexpr int kAchievementsTag = 12;
     static constexpr int kGoldTag = 500;
     static constexpr int kDiamondTag = 600;
     static constexpr int kFirstSlotTag = 10;      // + slot index, on the life-slot layer
@@ -64,5 +66,7 @@ class QM_MeiZi : public QM_ScreenOf<QM_MeiZi> {
     friend QM_MeiZi* screen::create<QM_MeiZi>();
     QM_MeiZi() = default;
     void showWeapon();
+    void showBalances();
+    void tellProgressNotKept();
     void openPurchase(int kind, void (QM_MeiZi::*delivered)());
 };

@@ -5,21 +5,25 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "game/state/QM_App.h"
+#include "game/ui/LabelColours.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
+#include "game/ui/Strings.h"
 
 namespace {
 
 struct TipKind {
     int kind;
-    const char* message;
-    bool offersShop;  // the action button leads to the gold shop
+    const char* message;  // the pack's picture of the words; nullptr: the words come from the strings
+    bool offersShop;      // the action button leads to the gold shop
+    strings::Text words = strings::Text::count;
 };
 
 constexpr TipKind TS_KINDS[]{
     {0, "ts1.png", true},   // gold short for the weapon
-    {1, "ts1.png", false},  // gold short in the purchase dialog
+    {1, "ts1.png", true},   // gold short in the purchase dialog: the shop opens over the dialog
     {10, "ts4.png", true},  // diamonds short for a dragon
+    {QM_TS::kProgressNotKept, nullptr, false, strings::Text::progressNotKept},
 };
 
 const TipKind* tipKind(int kind) {
@@ -66,8 +70,12 @@ bool QM_TS::initRes(int tip) {
         action->setVisible(k->offersShop);
         addChild(action, 1, kActionTag);
     }
-    if (panel)
-        app->addImage(panel, k->message, {ps.width / 2, ps.height - 120}, {0.5f, 1}, 1, kMessageTag, false);
+    const kite::Vec2 messageAt{ps.width / 2, ps.height - 120};
+    if (panel && k->message)
+        app->addImage(panel, k->message, messageAt, {0.5f, 1}, 1, kMessageTag, false);
+    else if (panel)
+        app->addString(panel, strings::text(k->words), 30, label_colours::kTip, messageAt, {0.5f, 1}, 1,
+                       kMessageTag);
     return true;
 }
 

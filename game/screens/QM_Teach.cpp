@@ -9,11 +9,13 @@
 #include "engine/scene/Sprite.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
+#include "game/ui/Strings.h"
 
 namespace {
 
 constexpr kite::Rgba kDimmer{0, 0, 0, 120};
 constexpr float kPageScale = 2.0f;
+constexpr kite::Rgb kGoOn{255, 255, 255};
 
 bool isPage(int index) {
     return index >= 0 && index < QM_Teach::kPageCount;
@@ -38,6 +40,9 @@ bool QM_Teach::initRes() {
     std::snprintf(frame, sizeof frame, "g_teach%d.png", app->teachIndex);
     app->addImage_ex(this, frame, TEACH_PAGES[app->teachIndex].corner, {0, 0}, 2, kPageTag, false,
                      kPageScale);
+    // Any touch reads the page; the player is told so.
+    app->addString(this, strings::text(strings::Text::tapToContinue), 28, kGoOn, {win.width / 2, 24},
+                   {0.5f, 0}, 3, kGoOnTag);
     return true;
 }
 

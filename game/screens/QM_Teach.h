@@ -25,6 +25,7 @@ class QM_Teach : public QM_ScreenOf<QM_Teach> {
     // Before the screens' menus (−128) and the dialogs below it.
     static constexpr int kPriority = -133;
     static constexpr int kPageTag = 2;
+    static constexpr int kGoOnTag = 3;  // "Tap to continue"
     // Pages 0 and 1 are shown by the first battle, 2 to 5 by the result screens after it.
     static constexpr int kFirstResultPage = 2;
     static constexpr int kPageCount = 6;

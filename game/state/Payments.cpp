@@ -141,6 +141,7 @@ void Payments::approved() {
     const Request paid = *pending_;
     wallet::credit(app_, paid.currency, packOf(paid, "Payments::approved")->credit,
                    [this] { saveRequest(std::nullopt); });
+    kite::Director::shared().notifications().post(note::kBalancesChanged);
     // Not kept, the credit would vanish with the run while the service forgot the payment: held
     // unacknowledged, the approval comes again at the next start and is credited then.
     if (!app_.keepsProgress()) {

@@ -31,8 +31,13 @@ QM_App::QM_App() {
     // With sound off on the device the game stays silent; with it on, the switches the player last
     // chose in the settings decide (a player who switched the music off expects it to stay off).
     bool sound = true;
-    if (kite::JavaSide* java = kite::javaSide())
+    std::string languageName = "none";
+    if (kite::JavaSide* java = kite::javaSide()) {
         if (auto answer = java->getSoundSet()) sound = *answer;
+        languageName = java->getLanguage();
+    }
+    language = strings::languageNamed(languageName);
+    kite::log("getLanguage = %s", language == strings::Language::zh ? "zh" : "en");
     kite::log("getSoundSet = %d", sound ? 1 : 0);
     soundOn = musicOn = sound;
     if (sound) loadSoundSwitches();

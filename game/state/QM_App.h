@@ -7,6 +7,7 @@
 #include "engine/base/RefCounted.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/state/Payments.h"
+#include "game/ui/Strings.h"
 
 namespace kite {
 class Node;
@@ -177,6 +178,12 @@ class QM_App : public kite::RefCounted {
     int payRequest = 0;
     // The result's new-achievement tip is still to be shown (a tutorial page led away from it).
     bool resultTipWaiting = false;
+    // The language of every text, as the Java side said when the record was made.
+    strings::Language language = strings::Language::en;
+    // The tip that progress is not being kept has been shown in this run.
+    bool unkeptTipShown = false;
+    // The achievements are opened from the character screen, and their Back returns there.
+    bool cjFromMeiZi = false;
 
   private:
     QM_App();

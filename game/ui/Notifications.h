@@ -9,6 +9,8 @@ constexpr const char* kComeToForeground = "event_come_to_foreground";
 // The app is back in the foreground (a running battle opens its pause menu).
 constexpr const char* kForegroundNote = "game_come_to_foreground";
 constexpr const char* kRefreshGold = "RefrushGold";
+// A payment's credit has been kept: the screens show the new balances at once, under the shop.
+constexpr const char* kBalancesChanged = "balancesChanged";
 constexpr const char* kAddBuyGold = "addBuyGold";
 constexpr const char* kAddBuyUI = "addBuyUI";
 constexpr const char* kReGame = "reGame";

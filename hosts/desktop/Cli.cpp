@@ -136,6 +136,10 @@ const std::vector<Flag>& flags() {
          }},
         {"--sound", "on|off", "the sound setting the Java side reports (default on)",
          oneOf<bool, bool>(&Options::sound, {{"on", true}, {"off", false}})},
+        {"--lang", "en|zh",
+         "the language of the game's texts (default: from LC_ALL, LC_MESSAGES or LANG; English unless "
+         "they name Chinese)",
+         oneOf<std::string, std::string>(&Options::language, {{"en", "en"}, {"zh", "zh"}})},
         {"--renderer", "gles|sdl",
          "what draws: gles (OpenGL ES; headless on EGL, no display needed) or sdl (SDL's own "
          "renderer); default gles, falling back to sdl where no GL ES context can be made",

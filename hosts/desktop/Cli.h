@@ -28,6 +28,7 @@ struct Options {
     std::optional<long> seed;
     std::optional<kite::CalendarDate> today;  // the calendar's date for the whole run
     bool sound = true;
+    std::string language;  // "en" or "zh" from --lang; empty: the environment's locale decides
     PayAnswer pay = PayAnswer::Approve;
     std::optional<ExitAnswer> onExit;  // none: a window asks, a headless run leaves
     bool verbose = false;              // every log line on the terminal, not only the warnings

@@ -1,5 +1,6 @@
 #include "hosts/desktop/SimulatedJavaSide.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -15,6 +16,17 @@ SimulatedJavaSide::SimulatedJavaSide(bool sound, PayAnswer pay, VirtualClock& cl
       clock_(clock),
       exit_(std::move(exit)),
       approvals_(std::make_shared<KeptApprovals>(saveFolder)) {}
+
+std::string localeLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value && *value) return value;
+    return "none";
+}
+
+std::string SimulatedJavaSide::getLanguage() {
+    if (!language_.empty()) return language_;
+    return localeLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
 
 SimulatedJavaSide::~SimulatedJavaSide() {
     // jthread asks each answer to stop and joins it; a waiting answer wakes at once.

@@ -14,6 +14,10 @@ namespace host {
 
 class VirtualClock;
 
+// The locale that names the language of texts, as POSIX ranks them: LC_ALL, then LC_MESSAGES, then
+// LANG, the first one set and not empty; "none" when none is.
+std::string localeLanguage(const char* lcAll, const char* lcMessages, const char* lang);
+
 // The game's payment entry points, called from the payment service's own thread with the pack the
 // answer is for. Empty ones are skipped (no game is running).
 struct PaymentEntryPoints {
@@ -45,6 +49,9 @@ class SimulatedJavaSide : public kite::JavaSide {
     void deliverKeptApprovals();
 
     std::optional<bool> getSoundSet() override { return sound_; }
+    // --lang's choice, else the locale of the environment.
+    std::string getLanguage() override;
+    void setLanguage(std::string language) { language_ = std::move(language); }
     bool doPay(int pack) override;
     bool payCredited(int pack) override;
     bool payRestore(int pack) override;
@@ -59,6 +66,7 @@ class SimulatedJavaSide : public kite::JavaSide {
     void answerLater(int pack, bool approve);
 
     bool sound_;
+    std::string language_;
     PayAnswer pay_;
     VirtualClock& clock_;
     Exit exit_;

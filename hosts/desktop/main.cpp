@@ -153,7 +153,9 @@ int play(const Options& o, const std::string& contentRoot, const std::string& sa
                                                            monkey->exitAsked();
                                                        else
                                                            loop.requestQuit();
-                                                   }});
+                                                   }},
+                           saveDir);
+    java.setLanguage(o.language);
     kite::setJavaSide(&java);
 
     int status = 0;

@@ -17,6 +17,7 @@
 #include "engine/assets/TextureStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
+#include "game/ui/LabelColours.h"
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/CaptionFaces.h"
 #include "tools/contentgen/Contrast.h"
@@ -109,6 +110,30 @@ TEST_F(DrawnPack, EveryCaptionReadsAgainstItsBackdrop) {
                                          << d.contrast << " : 1 with what is around its letters";
 }
 
+// The texts the game sets at run time read against the part of the picture they sit on: its mean
+// colour, as the eye takes in a backdrop behind a line of letters.
+TEST_F(DrawnPack, EveryRunTimeLabelReadsAgainstItsPicture) {
+    for (const label_colours::OnPicture& l : label_colours::RUN_TIME_LABELS) {
+        auto found = pictures_.find(l.picture);
+        ASSERT_NE(found, pictures_.end()) << l.picture << " is not in the manifest";
+        const Canvas& picture = found->second;
+        ASSERT_LE(l.x + l.width, picture.width()) << l.picture;
+        ASSERT_LE(l.y + l.height, picture.height()) << l.picture;
+        Rgbaf sum{0, 0, 0, 0};
+        for (int y = l.y; y < l.y + l.height; ++y)
+            for (int x = l.x; x < l.x + l.width; ++x) {
+                const Rgbaf c = over(picture.at(x, y), hex(0x000000));
+                sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 1};
+            }
+        const float n = static_cast<float>(l.width * l.height);
+        const Rgbaf mean{sum.r / n, sum.g / n, sum.b / n, 1};
+        const Rgbaf text{l.colour.r / 255.f, l.colour.g / 255.f, l.colour.b / 255.f, 1};
+        EXPECT_GE(contrast(text, mean), kReadable)
+            << "the label on " << l.picture << " at " << l.x << "," << l.y << " contrasts only "
+            << contrast(text, mean) << " : 1";
+    }
+}
+
 TEST_F(DrawnPack, EveryWordTheManifestAsksForIsDrawn) {
     // A caption too big for its box, or in a face that lacks its letters, would vanish unseen.
     std::set<std::string> drawnIn;
@@ -151,6 +176,8 @@ TEST_F(DrawnPack, DigitGlyphsFillTheirCellsAndStayInThem) {
             // Centred in the cell, within the rounding of the soft edge on each side.
             EXPECT_LE(std::abs(first - (d.cellWidth - 1 - last)), 2) << d.name << ": the " << digit;
             widest = std::max(widest, last - first + 1);
+            // A narrow digit leaves a gap that reads as a space between the figures of one number.
+            EXPECT_GE(last - first + 1, d.cellWidth * 3 / 5) << d.name << ": the " << digit << " is too narrow";
         }
         // The widest digit, outline and all, spans the cell but for its two edge columns and a pixel.
         EXPECT_GE(widest, d.cellWidth - 3) << d.name << ": the digits leave gaps between them";

@@ -50,10 +50,11 @@ fresh_copy() {
 }
 
 # A full disk at start: every write of the start fails. Then the disk has room: the weapon upgrade's
-# commit takes writes again, with what was held back.
+# commit takes writes again, with what was held back. The character screen first says that progress
+# is not being kept; its tip's cross closes it.
 dir="$work/full-disk"
 fresh_copy "$dir"
-printf 'wait 0.3\ntap 534 56\nwait 1\ndump character.json\ntap 537 343\nwait 0.5\ndump final.json\n' >"$dir/script.txt"
+printf 'wait 0.3\ntap 534 56\nwait 1\ndump character.json\ntap 769 534\nwait 0.3\ntap 537 343\nwait 0.5\ndump final.json\n' >"$dir/script.txt"
 # The start's writes: the shared index the writable open makes, and the one the read-only open tries.
 run "$dir" "$strace" -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=1..2 -- \
   --script script.txt

@@ -2,6 +2,7 @@
 // the opener told when it goes without a purchase.
 #include "engine/scene/TextLabel.h"
 #include "game/screens/QM_BUY.h"
+#include "game/screens/QM_Gold.h"
 #include "game/screens/QM_TS.h"
 #include "game/ui/DialogZ.h"
 #include "tests/game/DialogFixture.h"
@@ -23,14 +24,19 @@ struct Buy : DialogFixture {
     int savedGold() { return store().getInt("info_total_gold"); }
 };
 
+// In the language the Java side names: English by default and for any other, Chinese for a zh locale.
 TEST_F(Buy, TheOfferTextSharesTheCancelTagAndTheLookupFindsTheButton) {
     struct Case {
+        const char* language;
         int kind;
         const char* text;
     };
     const Case cases[] = {
-        {0, "购买生命上限＋1\n10000金币"}, {2, "购买生命上限＋1\n10000金币"}, {3, "购买全屏炸弹\n2000金币"}};
+        {"zh", 0, "购买生命上限＋1\n10000金币"},       {"zh_CN.UTF-8", 2, "购买生命上限＋1\n10000金币"},
+        {"zh", 3, "购买全屏炸弹\n2000金币"},           {"none", 0, "One more life slot\n10000 gold"},
+        {"en_GB", 3, "A full-screen bomb\n2000 gold"}, {"zu", 3, "A full-screen bomb\n2000 gold"}};
     for (const Case& c : cases) {
+        h.java.language = c.language;
         openOffer(c.kind, 0);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->kind, c.kind);
@@ -39,7 +45,7 @@ TEST_F(Buy, TheOfferTextSharesTheCancelTagAndTheLookupFindsTheButton) {
         for (kite::Node* n : dialog->children())
             if (auto* label = dynamic_cast<kite::TextLabel*>(n)) {
                 ++texts;
-                EXPECT_EQ(label->string(), c.text) << c.kind;
+                EXPECT_EQ(label->string(), c.text) << c.kind << " in " << c.language;
                 EXPECT_EQ(label->tag(), QM_BUY::kTextTag);
                 EXPECT_EQ(label->position().x, h.director().winSize().width / 2);
             }
@@ -99,18 +105,41 @@ TEST_F(Buy, TheTipTakesTheTouchesFirstAndAfterItClosesTheDialogAnswersAgain) {
     ASSERT_NE(t, nullptr);
 
     app_()->gold = 10000;
-    tap(dialog, QM_BUY::kConfirmTag);
-    EXPECT_EQ(app_()->gold, 10000) << "the confirm under the tip heard the tap";
+    // The tip's action lies over both of the dialog's buttons and takes their taps.
     tap(dialog, QM_BUY::kCancelTag);
     EXPECT_EQ(dismissals, 0) << "the cancel under the tip heard the tap";
-
-    tap(t, QM_TS::kCloseTag);
+    EXPECT_EQ(app_()->gold, 10000);
+    EXPECT_EQ(heard["addBuyGold"], 1);
     EXPECT_EQ(tip(), nullptr);
-    EXPECT_EQ(heard["addBuyGold"], 0);
+    QM_Gold* shop = openDialog<QM_Gold>(dialog);
+    ASSERT_NE(shop, nullptr);
+    tap(shop, QM_Gold::kCloseTag);
     EXPECT_FALSE(closed(dialog));
     tap(dialog, QM_BUY::kConfirmTag);
     EXPECT_EQ(app_()->gold, 0);
     EXPECT_EQ(heard["addBuyUI"], 1);
+}
+
+// The short-gold tip leads to the gold shop over the dialog; the dialog stays for the purchase, and a
+// second short Buy offers the shop again.
+TEST_F(Buy, TheTipOpensTheShopOverTheDialogWhichStaysForThePurchase) {
+    openOffer(3, 1999);
+    for (int round = 0; round < 2; ++round) {
+        tap(dialog, QM_BUY::kConfirmTag);
+        ASSERT_NE(tip(), nullptr) << round;
+        tap(tip(), QM_TS::kActionTag);
+        QM_Gold* shop = openDialog<QM_Gold>(dialog);
+        ASSERT_NE(shop, nullptr) << "round " << round << ": no shop from the tip";
+        EXPECT_GT(shop->zOrder(), dialog_z::kTopDialog) << "over the dialog and its tip";
+        EXPECT_FALSE(closed(dialog));
+        tap(shop, QM_Gold::kCloseTag);
+        EXPECT_TRUE(closed(shop));
+        EXPECT_EQ(dismissals, 0) << round;
+    }
+    app_()->gold = 2000;  // as a gold pack bought in the shop leaves it
+    tap(dialog, QM_BUY::kConfirmTag);
+    EXPECT_EQ(heard["addBuyUI"], 1) << "the dialog sells once the gold is there";
+    EXPECT_EQ(app_()->gold, 0);
 }
 
 TEST_F(Buy, CancelSpendsAndPostsNothingAndTellsTheOpenerOnce) {

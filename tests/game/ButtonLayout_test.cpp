@@ -167,6 +167,15 @@ void tip(BattleFixture& f) {
     overTheMenu(
         f, [] { return QM_TS::createNode(Kind); }, dialog_z::kTopDialog);
 }
+// The purchase dialog's Buy without the gold: its tip opens over it.
+QM_BUY* shortOfGoldForAPurchase(BattleFixture& f) {
+    f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
+    f.start();
+    QM_BUY* buy = QM_BUY::createNode(0);
+    f.running()->addChild(buy, dialog_z::kTopDialog);
+    f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
+    return buy;
+}
 void goldShop(BattleFixture& f) {
     overTheMenu(
         f, [] { return QM_Gold::createNode(); }, dialog_z::kDialog);
@@ -206,7 +215,7 @@ void achievements(BattleFixture& f) {
 const Place kPlaces[] = {
     {"main_menu", onTheMenu, 1},
     {"daily_reward", [](BattleFixture& f) { f.start(); }, 1},
-    {"character_screen", [](BattleFixture& f) { f.startOnTheCharacterScreen(); }, 10},
+    {"character_screen", [](BattleFixture& f) { f.startOnTheCharacterScreen(); }, 11},
     {"settings",
      [](BattleFixture& f) {
          f.startOnTheCharacterScreen();
@@ -218,17 +227,16 @@ const Place kPlaces[] = {
     {"purchase_2_life_slot", purchase<2>, 2},
     {"purchase_3_bomb", purchase<3>, 2},
     {"tip_to_the_shop", tip<0>, 2},
-    {"tip_short_gold", tip<1>, 1},
+    {"tip_short_gold", tip<1>, 2},
     {"tip_short_diamonds", tip<10>, 2},
-    {"tip_over_a_purchase",
+    {"tip_progress_not_kept", tip<QM_TS::kProgressNotKept>, 1},
+    {"tip_over_a_purchase", [](BattleFixture& f) { shortOfGoldForAPurchase(f); }, 2},
+    {"shop_over_a_purchase",
      [](BattleFixture& f) {
-         f.seedCollectedToday([](kite::KeyValueStore& s) { s.setInt("info_total_gold", 0); });
-         f.start();
-         QM_BUY* buy = QM_BUY::createNode(0);
-         f.running()->addChild(buy, dialog_z::kTopDialog);
-         f.h.tap(f.h.centreOf(bsp_touch::button(buy, QM_BUY::kConfirmTag)));
+         QM_BUY* buy = shortOfGoldForAPurchase(f);
+         f.h.tap(f.h.centreOf(bsp_touch::button(f.openDialog<QM_TS>(buy), QM_TS::kActionTag)));
      },
-     1},
+     11},
     {"gold_shop", goldShop, 11},
     {"dragon_screen", fromTheMenu<QM_Dragon>, 6},
     {"level_map", fromTheMenu<QM_Guanka>, 2},
@@ -277,7 +285,7 @@ const Place kPlaces[] = {
     {"achievement_info",
      [](BattleFixture& f) {
          achievements(f);
-         f.tapButton(f.running<QM_Cj>()->listLayer->childByTag(QM_Cj::kInfoTag));
+         f.tapButton(f.running<QM_Cj>()->listLayer->childByTag(QM_Cj::kInfoTag + 2));
      },
      8},
 };

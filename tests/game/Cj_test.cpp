@@ -83,7 +83,8 @@ struct CjScreen : BattleFixture {
     }
 };
 
-// Nothing of the screen is drawn while the cross-fade runs; the list opens on its first rows.
+// Nothing of the screen is drawn while the cross-fade runs; with nothing to claim the list opens on
+// its first rows.
 TEST_F(CjScreen, TheListOpensOnRowZeroAfterTheCrossFadeWithOnlyTheLowerMark) {
     startWith({});
     kite::Scene* scene = QM_Cj::scene();
@@ -115,6 +116,34 @@ TEST_F(CjScreen, TheListOpensOnRowZeroAfterTheCrossFadeWithOnlyTheLowerMark) {
 }
 
 // The marks follow the list as the finger drags it: at either end one mark, between them both.
+// The list opens at the first row with a claim, as near the top as the list's end allows.
+TEST_F(CjScreen, TheListOpensAtTheFirstClaim) {
+    const struct {
+        std::initializer_list<int> reached, taken;
+        int topRow;
+        float offset;
+    } cases[] = {
+        {{5, 3}, {}, 3, -2764 + 3 * 92},
+        {{3, 5}, {3}, 5, -2764 + 5 * 92},
+        {{29, 30}, {}, 29, -96},
+        {{0, 36}, {0}, 36, 0},  // the list's end is in view
+        {{2}, {2}, 0, -2764},   // claimed already: the top
+    };
+    startWith({});
+    for (const auto& c : cases) {
+        for (int i = 0; i < QM_App::kAchievements; ++i)
+            app_()->achievementOpen[i] = app_()->achievementTaken[i] = false;
+        for (int i : c.reached) app_()->achievementOpen[i] = true;
+        for (int i : c.taken) app_()->achievementTaken[i] = true;
+        QM_Cj* s = openAchievements();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->listScroll->contentOffset().y, c.offset) << "row " << c.topRow;
+        if (c.offset < 0) {
+            EXPECT_FLOAT_EQ(h.centreOf(row(s, QM_Cj::kPictureTag, c.topRow)).y, 480 - 46) << c.topRow;
+        }
+    }
+}
+
 TEST_F(CjScreen, TheScrollMarksFollowTheList) {
     startWith({});
     QM_Cj* s = openAchievements();
@@ -220,6 +249,7 @@ TEST_F(CjScreen, AnotherRowsButtonDoesNothingWhileAPanelIsOpen) {
     startWith({1, 4});
     QM_Cj* s = openAchievements();
     ASSERT_NE(s, nullptr);
+    s->listScroll->setContentOffset({0, QM_Cj::kFirstRowsOffset});  // row 0 at the top, not row 1
     // Row 4 lies across the window's bottom, below the panel's edge; row 0's info button under the panel.
     const kite::Vec2 rowFour{500, 50};
     tapButton(row(s, QM_Cj::kClaimTag, 1));
@@ -255,12 +285,20 @@ TEST_F(CjScreen, AnotherRowsButtonDoesNothingWhileAPanelIsOpen) {
 // An unreached achievement shows its reward and no way to take it.
 TEST_F(CjScreen, TheInfoPanelShowsTheAmountAndNoClaim) {
     startWith({});
+    app_()->statTotalMove = 3120;
+    app_()->statTotalKill = 49;
+    app_()->bestNum = 20001;  // beyond the threshold, not yet evaluated
+    app_()->statWqMaxLv = 2;
     QM_Cj* s = openAchievements();
     ASSERT_NE(s, nullptr);
     const struct {
         int i;
         const char* amount;
-    } cases[] = {{0, "200"}, {3, "500"}, {23, "5000"}, {36, "10000"}};
+        const char* progress;
+    } cases[] = {{0, "200", "3120 of 5000 flown"},    {3, "500", "3120 of 50000 flown"},
+                 {7, "200", "49 of 50 shot down"},    {23, "5000", "Best score 20001 of 20000"},
+                 {29, "100", "0 of 10 battles"},      {24, "100", "0 of 10 items used"},
+                 {36, "10000", "Weapon level 2 of 3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.i));
         showRow(s, c.i);
@@ -276,6 +314,7 @@ TEST_F(CjScreen, TheInfoPanelShowsTheAmountAndNoClaim) {
         for (kite::Node* n : p->children())
             if (auto* sp = dynamic_cast<kite::Sprite*>(n)) infoHeading |= sp->resourceName() == "cj_jl6.png";
         EXPECT_TRUE(infoHeading);
+        EXPECT_EQ(text(p->childByTag(QM_Cj::kProgressTag)), c.progress);
         tapButton(p->childByTag(QM_Cj::kCloseTag));
         EXPECT_FALSE(s->popupOpen);
     }
@@ -302,6 +341,27 @@ TEST_F(CjScreen, BackLeadsToTheMainMenuAndTheKeysOnlyLog) {
     h.advanceSeconds(0.6);
     EXPECT_NE(running<QM_Menu>(), nullptr);
     EXPECT_TRUE(h.log.contains("exit"));
+}
+
+// Opened from the character screen, Back returns there; the next opening from elsewhere goes back to
+// the main menu again.
+TEST_F(CjScreen, BackReturnsToTheCharacterScreenThatOpenedTheList) {
+    startOnTheCharacterScreen();
+    QM_MeiZi* m = running<QM_MeiZi>();
+    ASSERT_NE(m, nullptr);
+    tapButton(m->childByTag(QM_MeiZi::kAchievementsTag));
+    h.advanceSeconds(0.6);
+    QM_Cj* s = running<QM_Cj>();
+    ASSERT_NE(s, nullptr);
+    tapButton(s->childByTag(QM_Cj::kBackTag));
+    h.advanceSeconds(0.6);
+    EXPECT_NE(running<QM_MeiZi>(), nullptr);
+
+    s = openAchievements();
+    ASSERT_NE(s, nullptr);
+    tapButton(s->childByTag(QM_Cj::kBackTag));
+    h.advanceSeconds(0.6);
+    EXPECT_NE(running<QM_Menu>(), nullptr);
 }
 
 // The claim and its gold commit together: a claim killed at any commit pays and marks both or neither.

@@ -39,7 +39,6 @@ struct Dragons : BattleFixture {
         return running<QM_Dragon>();
     }
 
-
     // A picture or label of a card by its tag; the buttons' tags overlap the marks' (buy 11 and in use 11).
     template <class T = kite::Sprite>
     static T* mark(kite::Node* card, int tag) {
@@ -60,6 +59,7 @@ struct Dragons : BattleFixture {
 };
 
 TEST_F(Dragons, AFreshGameOwnsAndFliesOnlyTheFirstDragonAndPricesTheOthers) {
+    h.java.language = "zh";
     start();
     QM_Dragon* s = openDragons();
     ASSERT_NE(s, nullptr);
@@ -89,6 +89,15 @@ TEST_F(Dragons, AFreshGameOwnsAndFliesOnlyTheFirstDragonAndPricesTheOthers) {
                   std::to_string(prices[d - 1]))
             << d;
     EXPECT_EQ(text(s->childByTag(QM_Dragon::kDiamondTag)), "100");
+}
+
+TEST_F(Dragons, WithoutALanguageTheSkillsReadInEnglish) {
+    start();
+    QM_Dragon* s = openDragons();
+    ASSERT_NE(s, nullptr);
+    const char* skills[] = {"Skill: piercing fireball", "Skill: freezing slow", "Skill: chain lightning",
+                            "Skill: holding black hole"};
+    for (int d = 0; d < 4; ++d) EXPECT_EQ(text(card(s, d)->childByTag(QM_Dragon::kSkillTag)), skills[d]) << d;
 }
 
 TEST_F(Dragons, ThePagesShowThreeCardsAtTheSamePlaces) {

@@ -158,6 +158,41 @@ TEST_F(Gold, WhileAPaymentIsPendingThePacksStartNoOther) {
     EXPECT_EQ(h.java.payments, (std::vector<int>{0, 9}));
 }
 
+// While a payment waits the shop says so and dims its packs, until the answer comes either way; a
+// shop opened while one waits says so at once.
+TEST_F(Gold, ThePendingPaymentShowsUntilItsAnswer) {
+    openShop(1000, 10);
+    EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)), "");
+    for (const char* answer : {"Fuc0", "Fuc1"}) {
+        tap(shop, QM_Gold::kGoldPackTag + 2);
+        EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)), "Waiting for the payment...") << answer;
+        EXPECT_EQ(shop->childByTag(QM_Gold::kDiamondPackTag + 1)->opacity(), QM_Gold::kDimmed) << answer;
+        EXPECT_EQ(shop->childByTag(QM_Gold::kCloseTag)->opacity(), 255) << "the way out is never dimmed";
+        post(answer);
+        h.advanceSeconds(0.2);
+        EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)), "") << answer;
+        EXPECT_EQ(shop->childByTag(QM_Gold::kGoldPackTag)->opacity(), 255) << answer;
+    }
+    tap(shop, QM_Gold::kGoldPackTag);
+    tap(shop, QM_Gold::kCloseTag);
+    QM_Gold* again = open(QM_Gold::createNode(), dialog_z::kDialog);
+    EXPECT_EQ(text(again->childByTag(QM_Gold::kStatusTag)), "Waiting for the payment...");
+}
+
+// No real money for goods that would vanish with the run: the Java side is not asked, the shop says why.
+TEST_F(Gold, WhileProgressIsNotKeptTheShopSaysItCannotTakeAPayment) {
+    auto owner = kite::KeyValueStore::open(h.saveFile());  // another program holds the save
+    ASSERT_TRUE(owner);
+    openShop();
+    ASSERT_FALSE(app_()->keepsProgress());
+    EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)), "");
+    tap(shop, QM_Gold::kDiamondPackTag);
+    EXPECT_TRUE(h.java.payments.empty());
+    EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)),
+              "Progress cannot be saved now,\nso no payment is taken.");
+    EXPECT_FALSE(app_()->payments.pending());
+}
+
 TEST_F(Gold, ClosingAsksForTheBalancesAndALateAnswerIsStillCredited) {
     openShop(1000, 10);
     tap(shop, 203);

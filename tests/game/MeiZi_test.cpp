@@ -500,11 +500,65 @@ TEST_F(MeiZiTest, TheButtonsLeadToTheLevelMapTheDragonsAndTheSettings) {
 }
 
 // The screen can go while a dialog is still open (a key leaves it): nothing stays observing for it.
+// A credit shows behind the shop as soon as it is kept; a decline changes nothing.
+TEST_F(MeiZiTest, APaymentCreditedWhileTheShopIsUpShowsAtOnce) {
+    QM_MeiZi* m = open();
+    ASSERT_NE(m, nullptr);
+    tapButton(m->childByTag(QM_MeiZi::kGoldPlusTag));
+    QM_Gold* shop = openDialog<QM_Gold>(m);
+    ASSERT_NE(shop, nullptr);
+    tapBsp(shop, QM_Gold::kGoldPackTag + 1);
+    post("Fuc1");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kGoldTag)), "2000");
+    tapBsp(shop, QM_Gold::kGoldPackTag + 1);
+    post("Fuc0");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kGoldTag)), "7100") << "with the shop still up";
+    tapBsp(shop, QM_Gold::kDiamondPackTag);
+    post("Fuc0");
+    EXPECT_EQ(text(m->childByTag(QM_MeiZi::kDiamondTag)), "200");
+    EXPECT_NE(openDialog<QM_Gold>(m), nullptr);
+}
+
+// Once a run, over the character screen: the progress made now will not be there next time.
+TEST_F(MeiZiTest, ProgressNotKeptIsToldOnceARun) {
+    QM_MeiZi* m = open();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(openDialog<QM_TS>(m), nullptr) << "no tip while progress is kept";
+    endRun();
+
+    auto owner = kite::KeyValueStore::open(h.saveFile());  // another program holds the save
+    ASSERT_TRUE(owner);
+    m = open();
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(app_()->keepsProgress());
+    QM_TS* tip = openDialog<QM_TS>(m);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->kind, QM_TS::kProgressNotKept);
+    EXPECT_FALSE(bsp_touch::button(tip, QM_TS::kActionTag)->isVisible()) << "nothing to buy here";
+    bool told = false;
+    for (const std::string& t : h.visibleTexts())
+        told = told || t == "Progress is not being saved\non this device right now.";
+    EXPECT_TRUE(told);
+    tapBsp(tip, QM_TS::kCloseTag);
+    EXPECT_EQ(openDialog<QM_TS>(m), nullptr);
+
+    flow::follow(flow::Trigger::makeGK);
+    h.advanceSeconds(0.6);
+    flow::follow(flow::Trigger::gkBack);
+    h.advanceSeconds(0.6);
+    m = running<QM_MeiZi>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(openDialog<QM_TS>(m), nullptr) << "told once a run";
+}
+
 TEST_F(MeiZiTest, NoObservationOutlivesTheScreen) {
     const struct {
         const char* opens;
         const char* note;
-    } cases[] = {{"shop", note::kRefreshGold}, {"bomb", note::kAddBuyUI}, {"tip", note::kAddBuyGold}};
+    } cases[] = {{"shop", note::kRefreshGold},
+                 {"bomb", note::kAddBuyUI},
+                 {"tip", note::kAddBuyGold},
+                 {"shop", note::kBalancesChanged}};
     for (const auto& c : cases) {
         endRun();
         kite::RefPtr<QM_MeiZi> m(open([](QM_App& a) { a.gold = 0; }));

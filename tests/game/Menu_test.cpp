@@ -2,6 +2,7 @@
 
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/screens/QM_Eday.h"
 #include "game/screens/QM_Menu.h"
 #include "game/ui/QM_Bsp.h"
@@ -170,6 +171,28 @@ TEST_F(MenuTest, LeavingWithoutCollectingOffersTheRewardAgain) {
     restart();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(amountShown(), "300");
+}
+
+// Today's day of the cycle is picked out on its plate and the ones before it are ticked.
+TEST_F(MenuTest, TheDialogShowsTodayAndTheDaysCollected) {
+    for (int today : {0, 2, 6}) {
+        endRun();
+        h.setToday({2026, 6, 15});
+        seedLastCollection({2026, 6, 14}, today);
+        start();
+        QM_Eday* d = dialog();
+        ASSERT_NE(d, nullptr) << today;
+        ASSERT_NE(d->panel, nullptr);
+        auto* mark = dynamic_cast<kite::Sprite*>(d->panel->childByTag(QM_Eday::kTodayTag));
+        ASSERT_NE(mark, nullptr) << today;
+        EXPECT_EQ(mark->resourceName(), "ui_day2.png");
+        const float top = d->panel->contentSize().height;
+        EXPECT_EQ(mark->position(), (kite::Vec2{39 + 42.0f * today, top - 280})) << "on plate " << today;
+        for (int day = 0; day < 7; ++day) {
+            kite::Node* tick = d->panel->childByTag(QM_Eday::kTickTag + day);
+            EXPECT_EQ(tick != nullptr, day < today) << "day " << day << " with today " << today;
+        }
+    }
 }
 
 TEST_F(MenuTest, TheDialogIsModalAndItsButtonFiresOnlyWhenReleasedOnIt) {

@@ -25,9 +25,9 @@ struct Kind {
     const char* message;
     bool action;
 };
-constexpr Kind kKinds[] = {{0, "ts1.png", true}, {1, "ts1.png", false}, {10, "ts4.png", true}};
+constexpr Kind kKinds[] = {{0, "ts1.png", true}, {1, "ts1.png", true}, {10, "ts4.png", true}};
 
-TEST_F(Tip, EachKindShowsItsMessageAndOnlyTheShopKindsTheAction) {
+TEST_F(Tip, EachKindShowsItsMessageAndTheShopAction) {
     for (const Kind& k : kKinds) {
         openTip(k.kind);
         ASSERT_NE(tip, nullptr) << k.kind;
@@ -61,32 +61,18 @@ TEST_F(Tip, TheCloseButtonNeverAsksForTheShopAndTellsTheOpenerOnce) {
     }
 }
 
+// Kind 1, over the purchase dialog, leads to the shop as the others do.
 TEST_F(Tip, TheActionClosesTheTipAndAsksForTheShop) {
-    for (int kind : {0, 10}) {
+    for (int kind : {0, 1, 10}) {
         openTip(kind);
+        ASSERT_TRUE(button(tip, QM_TS::kActionTag)->isVisible()) << kind;
         tap(tip, QM_TS::kActionTag);
         EXPECT_TRUE(closed(tip)) << kind;
         EXPECT_EQ(heard["addBuyGold"], 1) << kind;
         endRun();
         EXPECT_EQ(dismissals, 0) << kind << ": asking for the shop is not a dismissal";
+        heard.clear();
     }
-}
-
-TEST_F(Tip, KindOneHasOnlyTheCloseButton) {
-    openTip(1);
-    QM_Bsp* action = button(tip, QM_TS::kActionTag);
-    const kite::Vec2 where = h.centreOf(action);
-    h.press(where);
-    EXPECT_FALSE(action->pressed) << "a hidden button is not pressed";
-    h.release(where);
-    EXPECT_FALSE(closed(tip));
-    EXPECT_EQ(heard["addBuyGold"], 0);
-    EXPECT_EQ(dismissals, 0);
-
-    tip->gamePress(1);  // its action, were it reached, only closes
-    EXPECT_TRUE(closed(tip));
-    EXPECT_EQ(heard["addBuyGold"], 0);
-    EXPECT_EQ(dismissals, 1);
 }
 
 TEST_F(Tip, ATipRemovedWhileOpenTellsItsOpenerOnce) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
 #include "game/app/ScreenFlow.h"
 #include "game/battle/content/QM_Sp.h"
 #include "game/screens/QM_Eday.h"
@@ -89,7 +90,7 @@ TEST_F(Teach, ThePageOfEachStepAtItsPlace) {
         QM_Teach* t = QM_Teach::createNode();
         ASSERT_NE(t, nullptr) << p.step;
         running()->addChild(t, 1000000);
-        ASSERT_EQ(t->children().size(), 3u) << p.step;
+        ASSERT_EQ(t->children().size(), 4u) << p.step;
         auto* dimmer = dynamic_cast<kite::ColorLayer*>(t->children()[0]);
         ASSERT_NE(dimmer, nullptr) << p.step;
         EXPECT_EQ(dimmer->color(), (kite::Rgb{0, 0, 0})) << p.step;
@@ -106,6 +107,11 @@ TEST_F(Teach, ThePageOfEachStepAtItsPlace) {
         EXPECT_EQ(pic->anchorPoint(), (Vec2{0, 0})) << p.step;
         EXPECT_FLOAT_EQ(pic->scaleX(), 2.0f) << p.step;
         EXPECT_GT(pic->zOrder(), portrait->zOrder()) << p.step;
+        auto* goOn = dynamic_cast<kite::TextLabel*>(t->childByTag(QM_Teach::kGoOnTag));
+        ASSERT_NE(goOn, nullptr) << p.step;
+        EXPECT_EQ(goOn->string(), "Tap to continue") << p.step;
+        EXPECT_GT(goOn->zOrder(), pic->zOrder()) << "over the page " << p.step;
+        EXPECT_GT(goOn->position().y, 0) << p.step;
         t->onExit();
     }
     app_()->teachIndex = QM_Teach::kPageCount;

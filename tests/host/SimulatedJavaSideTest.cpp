@@ -59,6 +59,18 @@ TEST_F(SimulatedJavaSideTest, TheSoundSettingIsTheFlags) {
     }
 }
 
+// --lang wins over the environment; the environment's categories rank as POSIX ranks them.
+TEST_F(SimulatedJavaSideTest, TheLanguageIsTheFlagsElseTheLocale) {
+    SimulatedJavaSide java(true, PayAnswer::Approve, clock, {});
+    java.setLanguage("zh");
+    EXPECT_EQ(java.getLanguage(), "zh");
+
+    EXPECT_EQ(localeLanguage("zh_CN.UTF-8", "en_GB", "de_DE"), "zh_CN.UTF-8");
+    EXPECT_EQ(localeLanguage("", "zh_TW", "en_US"), "zh_TW");
+    EXPECT_EQ(localeLanguage(nullptr, nullptr, "zh_CN"), "zh_CN");
+    EXPECT_EQ(localeLanguage(nullptr, "", ""), "none");
+}
+
 TEST_F(SimulatedJavaSideTest, PaymentsAreAnsweredFromAnotherThreadAfterHalfASecondOfGameTime) {
     struct Case {
         PayAnswer pay;

@@ -1,9 +1,13 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/ContentFiles.h"
 #include "engine/render/sdl/FontFinder.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TtfText.h"
+#include "game/ui/Strings.h"
 #include "tests/sdl/SdlTestSupport.h"
 
 namespace kite::test {
@@ -11,17 +15,13 @@ namespace {
 
 constexpr const char* kGameFont = "Courier-Bold";
 
-// Every text the game shows in Chinese: the dragons' skills and the purchase offers. The game's
-// numbers come in the same font.
-constexpr const char* kGameTexts[] = {
-    "技能：贯穿火球",
-    "技能：冰冻减速",
-    "技能：多重电球",
-    "技能：定身黑洞",
-    "购买生命上限＋1\n10000金币",
-    "购买全屏炸弹\n2000金币",
-    "0123456789",
-};
+// Every text the game shows, in both languages, and its numbers in the same font.
+std::vector<std::string> gameTexts() {
+    std::vector<std::string> out(strings::EN_TEXTS.begin(), strings::EN_TEXTS.end());
+    out.insert(out.end(), strings::ZH_TEXTS.begin(), strings::ZH_TEXTS.end());
+    out.emplace_back("0123456789");
+    return out;
+}
 
 std::vector<char32_t> codePoints(const std::string& s) {
     std::vector<char32_t> out;
@@ -53,7 +53,7 @@ TEST_F(TtfLibrary, SomeFontOfTheGameFontsChainHasEveryGlyphOfTheGamesTexts) {
     }
     // The game's face itself must be monospaced Latin, so digits line up in counters.
     EXPECT_TRUE(TTF_FontFaceIsFixedWidth(fonts.front())) << files.front();
-    for (const char* text : kGameTexts)
+    for (const std::string& text : gameTexts())
         for (char32_t c : codePoints(text)) {
             if (c == '\n') continue;
             bool provided = false;
@@ -65,12 +65,32 @@ TEST_F(TtfLibrary, SomeFontOfTheGameFontsChainHasEveryGlyphOfTheGamesTexts) {
 
 TEST(TtfText, ChoosesAFontWithTheGlyphForEveryCharacterOfTheGamesTexts) {
     TtfText text;
-    for (const char* s : kGameTexts) {
+    for (const std::string& s : gameTexts()) {
         EXPECT_EQ(text.firstMissingGlyph(kGameFont, 24, s), 0u) << s;
         const Size size = text.measure(kGameFont, 24, s);
         EXPECT_GT(size.width, 0) << s;
     }
     EXPECT_EQ(text.firstMissingGlyph(kGameFont, 24, "Ok \U0010FFFD"), 0x10FFFDu);
+}
+
+// The pack decides which face a font name is: its file of that name goes first in the chain, and a
+// pack without one leaves the installed faces.
+TEST(FontFinder, ThePacksFileForANameComesFirst) {
+    TempDir pack;
+    std::filesystem::create_directories(pack.path() + "/hd/fonts");
+    const std::string installed = findFontFiles(kGameFont).front();
+    std::filesystem::copy_file(installed, pack.path() + "/hd/fonts/Display-Name.otf");
+    ContentFiles files;
+    files.setRoot(pack.path());
+    files.setSearchPaths({"hd"});
+
+    const std::string file = packFontFile(files, "Display-Name");
+    EXPECT_EQ(file, pack.path() + "/hd/fonts/Display-Name.otf");
+    const auto chain = findFontFiles("Display-Name", file);
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain.front(), file);
+    EXPECT_EQ(packFontFile(files, kGameFont), "") << "the pack has no file for this name";
+    EXPECT_EQ(findFontFiles(kGameFont, ""), findFontFiles(kGameFont));
 }
 
 TEST(TtfText, LinesStackAndTheWidestLineSetsTheWidth) {

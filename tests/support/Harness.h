@@ -61,12 +61,14 @@ class TempDir {
 class RecordingJavaSide : public JavaSide {
   public:
     std::optional<bool> getSoundSet() override;
+    std::string getLanguage() override { return language; }
     bool doPay(int pack) override;
     bool payCredited(int pack) override;
     bool payRestore(int pack) override;
     bool keyExit() override;
 
     std::optional<bool> soundSet = true;  // nullopt: the method is missing
+    std::string language = "none";        // "none": the method is missing
     bool hasDoPay = true, hasKeyExit = true, hasPayCredited = true, hasPayRestore = true;
     int soundQueries = 0, exits = 0;
     std::vector<int> payments, credited, restored;

@@ -128,6 +128,13 @@ void check(Canvas& c, Box b, Rgbaf col) {
     inked(c, tick, col, std::max(1.f, s * 0.05f));
 }
 
+// A bright rounded border that picks out what lies inside it, clear in the middle.
+void outline(Canvas& c, Box b, Rgbaf col) {
+    Sdf shape = box(b.x + 1.5f, b.y + 1.5f, b.w - 3, b.h - 3, std::min(10.f, b.m() * 0.25f));
+    c.fill(ring(shape, 2.5f), shade(col, -0.5f));
+    c.fill(ring(shape, 1.5f), col);
+}
+
 void arrow(Canvas& c, Box b, Rgbaf col, float dx, float dy) {
     // A triangle pointing along (dx, dy).
     float cx = b.cx(), cy = b.cy(), rx = b.w * 0.38f, ry = b.h * 0.38f;
@@ -203,6 +210,8 @@ bool emblem(Canvas& c, Captions& captions, const std::string& name, Box b, Rgbaf
         lock(c, b, col);
     else if (name == "check")
         check(c, b, col);
+    else if (name == "outline")
+        outline(c, b, col);
     else if (name == "arrow_left")
         arrow(c, b, col, -1, 0);
     else if (name == "arrow_right")
@@ -779,7 +788,8 @@ const std::map<std::string, Painter>& painters() {
          }},
         {"text",
          [](Canvas& c, Captions& captions, const Picture& p) {
-             captions.draw(c, p.caption, 2, 2, p.width - 4, p.height - 4, rgba(p.colour), alignFrom(p.align), 96);
+             captions.draw(c, p.caption, 2, 2, p.width - 4, p.height - 4, rgba(p.colour), alignFrom(p.align),
+                           96);
          }},
         {"mark",
          [](Canvas& c, Captions& captions, const Picture& p) {

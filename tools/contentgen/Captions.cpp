@@ -271,6 +271,25 @@ void Captions::draw(Canvas& canvas, const std::string& text, int x, int y, int w
     }
 }
 
+// The display face's "1" is a bare stem that leaves most of its cell empty, so "10" in a strip of
+// equal cells reads "1 0". A foot as wide as the other digits, as counter figures have, closes it up.
+void Captions::addFoot(Line& line, int cellX, int cellWidth, int outline) {
+    int bottom = INT_MIN;
+    for (const Mask& m : line.fills)
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x)
+                if (m.alpha[static_cast<size_t>(y) * m.w + x] >= 128) bottom = std::max(bottom, m.y + y);
+    if (bottom == INT_MIN) return;
+    const int thickness = std::max(2, cellWidth / 7);
+    const int width = cellWidth * 3 / 5;
+    auto solid = [](int x, int y, int w, int h) {
+        return Mask{std::vector<uint8_t>(static_cast<size_t>(w) * h, 255), w, h, x, y};
+    };
+    const int x = cellX + (cellWidth - width) / 2, y = bottom + 1 - thickness;
+    line.outlines.push_back(solid(x - outline, y - outline, width + 2 * outline, thickness + 2 * outline));
+    line.fills.push_back(solid(x, y, width, thickness));
+}
+
 void Captions::drawDigits(Canvas& canvas, int cellWidth, Rgbaf colour) {
     int h = canvas.height();
     // The largest size whose widest digit, outline included, fills its cell but for a pixel each
@@ -307,6 +326,7 @@ void Captions::drawDigits(Canvas& canvas, int cellWidth, Rgbaf colour) {
                     }
         if (first > last) continue;
         line.shift(d * cellWidth + (cellWidth - (last - first + 1)) / 2 - first, 0);
+        if (d == 1) addFoot(line, d * cellWidth, cellWidth, o);
         paint(canvas, line, colour);
         record(canvas, digit, line.fills, colour, true, size);
     }

@@ -69,6 +69,7 @@ class Captions {
     // The masks of one line with its pen starting at x on the baseline.
     Line layOut(const std::string& line, int size, int x, int baseline, bool outline);
     void paint(Canvas& canvas, const Line& line, Rgbaf colour);
+    static void addFoot(Line& line, int cellX, int cellWidth, int outline);
     void record(const Canvas& canvas, const std::string& text, const std::vector<Mask>& fills, Rgbaf colour,
                 bool outline, int size);
 

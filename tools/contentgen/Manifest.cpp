@@ -80,8 +80,8 @@ struct Reader {
         if (!integer(j, "width", p.width, at, true, 1, kMaxSide) ||
             !integer(j, "height", p.height, at, true, 1, kMaxSide) || !string(j, "kind", p.kind, at, true) ||
             !string(j, "shape", p.shape, at, false) || !string(j, "caption", p.caption, at, false) ||
-            !string(j, "align", p.align, at, false) ||
-            !integer(j, "phase", p.phase, at, false, 0, 1000) || !colour(j, p.colour, at))
+            !string(j, "align", p.align, at, false) || !integer(j, "phase", p.phase, at, false, 0, 1000) ||
+            !colour(j, p.colour, at))
             return false;
         if (auto it = j.find("parts"); it != j.end()) {
             if (!it->is_array()) return fail(at, "\"parts\" must be an array");
@@ -235,6 +235,14 @@ std::optional<Manifest> parseManifest(const std::string& text, std::string& erro
             m.sounds.push_back(std::move(s));
         }
     }
+    if (const json* fonts = list("fonts")) {
+        for (const json& fj : *fonts) {
+            if (!fj.is_string() || fj.get<std::string>().empty() ||
+                fj.get<std::string>().find('/') != std::string::npos)
+                return bad("fonts", "every font is a plain font name");
+            m.fonts.push_back(fj.get<std::string>());
+        }
+    }
     if (!error.empty()) return std::nullopt;
 
     std::set<std::string> seen;
@@ -266,6 +274,7 @@ std::string packManifest(const Manifest& m) {
         picture(d.name, d.cellWidth * 10, d.height);
     }
     for (const Sound& s : m.sounds) files.push_back(s.name);
+    for (const std::string& font : m.fonts) files.push_back(Manifest::fontFile(font));
     const nlohmann::ordered_json doc = {{"version", 1}, {"files", files}, {"pictures", pictures}};
     return doc.dump(1) + "\n";
 }

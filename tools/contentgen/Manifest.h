@@ -25,9 +25,9 @@ struct Part {
 struct Picture {
     std::string name;
     int width = 0, height = 0;
-    std::string kind;     // button, panel, enemy, bullet, item, icon, text, effect …
-    std::string shape;    // variant within the kind ("coin", "winged", "close" …)
-    std::string caption;  // words shown on buttons and message pictures
+    std::string kind;              // button, panel, enemy, bullet, item, icon, text, effect …
+    std::string shape;             // variant within the kind ("coin", "winged", "close" …)
+    std::string caption;           // words shown on buttons and message pictures
     std::string align = "center";  // text pictures: left, center, right
     Colour colour;
     int phase = 0;  // frame number within an animation
@@ -78,6 +78,12 @@ struct Manifest {
     std::vector<Picture> images;
     std::vector<DigitStrip> digits;
     std::vector<Sound> sounds;
+    // The font names the game sets its texts in; the pack makes each one its display face, as
+    // "fonts/<name>.otf".
+    std::vector<std::string> fonts;
+
+    // The file the pack holds for a font name.
+    static std::string fontFile(const std::string& fontName) { return "fonts/" + fontName + ".otf"; }
 
     // Every picture file or frame name, atlas and texture names included.
     std::vector<std::string> allNames() const;

@@ -138,6 +138,14 @@ bool run(const std::string& manifestPath, const fs::path& out) {
         std::vector<int16_t> pcm = s.music ? synthMusic(s.tune) : synthEffect(s.effect, nameSeed(s.name));
         if (!writeFile(out / s.name, wavFile(pcm))) return false;
     }
+    // Run-time texts are set in the face the captions are drawn in.
+    for (const std::string& font : manifest->fonts) {
+        const fs::path file = out / Manifest::fontFile(font);
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (!fs::copy_file(faces.front().path, file, fs::copy_options::overwrite_existing, ec))
+            return fail("cannot copy the display face to " + file.string() + ": " + ec.message());
+    }
     if (!writeFile(out / kite::PackManifest::kFileName, packManifest(*manifest))) return false;
     std::printf("contentgen: %zu atlases, %zu images, %zu digit strips, %zu sounds\n",
                 manifest->atlases.size(), manifest->images.size(), manifest->digits.size(),

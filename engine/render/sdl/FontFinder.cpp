@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/assets/ContentFiles.h"
+
 namespace kite {
 namespace {
 
@@ -31,13 +33,20 @@ constexpr std::array kCjk = {
 
 }  // namespace
 
-std::vector<std::string> findFontFiles(const std::string& fontName) {
+std::string packFontFile(const ContentFiles& files, const std::string& fontName) {
+    for (const char* type : {".otf", ".ttf"})
+        if (std::string path = files.fullPath("fonts/" + fontName + type); !path.empty()) return path;
+    return {};
+}
+
+std::vector<std::string> findFontFiles(const std::string& fontName, const std::string& packFile) {
     std::vector<std::string> roots;
     if (const char* dir = std::getenv("WYRMWING_FONT_DIR")) roots.emplace_back(dir);
     roots.emplace_back("/usr/share/fonts");
     roots.emplace_back("/usr/local/share/fonts");
 
     std::vector<std::string> found;
+    if (!packFile.empty() && isFile(packFile)) found.push_back(packFile);
     auto pickFirst = [&](const auto& names) {
         for (const auto& root : roots)
             for (const char* name : names)

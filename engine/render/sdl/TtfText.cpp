@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/render/sdl/FontFinder.h"
 
 namespace kite {
@@ -77,7 +78,9 @@ const std::vector<TTF_Font*>& TtfText::chain(const std::string& font, int size) 
 
     auto files = files_.find(font);
     if (files == files_.end()) {
-        files = files_.emplace(font, library_.ok ? findFontFiles(font) : std::vector<std::string>{}).first;
+        std::vector<std::string> found;
+        if (library_.ok) found = findFontFiles(font, packFontFile(Director::shared().files(), font));
+        files = files_.emplace(font, std::move(found)).first;
         if (library_.ok && files->second.empty()) warn("text: no font file installed for %s", font.c_str());
     }
     std::vector<TTF_Font*> fonts;

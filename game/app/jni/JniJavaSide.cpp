@@ -124,6 +124,17 @@ std::optional<bool> JniJavaSide::getSoundSet() {
     return on == JNI_TRUE;
 }
 
+std::string JniJavaSide::getLanguage() {
+    JNIEnv* env = this->env();
+    jmethodID method = env ? staticMethod(env, "getLanguage", "()Ljava/lang/String;") : nullptr;
+    if (!method) return "none";
+    auto answer = static_cast<jstring>(env->CallStaticObjectMethod(bridge_, method));
+    if (clearThrown(env, "getLanguage")) return "none";
+    std::string name = answer ? utf8(env, answer) : "none";
+    if (answer) env->DeleteLocalRef(answer);
+    return name;
+}
+
 bool JniJavaSide::doPay(int pack) {
     JNIEnv* env = this->env();
     const jvalue args[] = {{.i = static_cast<jint>(pack)}};

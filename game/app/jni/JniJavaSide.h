@@ -23,6 +23,7 @@ class JniJavaSide : public kite::JavaSide {
     void unbind(JNIEnv* env);
 
     std::optional<bool> getSoundSet() override;
+    std::string getLanguage() override;
     bool doPay(int pack) override;
     bool payCredited(int pack) override;
     bool payRestore(int pack) override;

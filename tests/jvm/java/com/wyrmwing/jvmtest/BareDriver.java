@@ -39,6 +39,7 @@ public final class BareDriver {
             output = Checks.runChild(List.of("-Xlog:exceptions=info:file=" + thrown), BareDriver.class, "--game", args);
             check(output.contains("ok: the game ran without the Java side's methods"), "the game run did not finish");
             check(output.contains("getSoundSet = 1"), "no \"getSoundSet = 1\" line on standard error");
+            check(output.contains("getLanguage = en"), "no \"getLanguage = en\" line without getLanguage");
             check(output.contains("Android- KeyBackClicked!"), "no \"Android- KeyBackClicked!\" line on standard error");
             check(!output.contains("NoSuchMethodError"), "a missing method's lookup error escaped");
             check(!output.contains(" threw "), "a call to the Java side threw");

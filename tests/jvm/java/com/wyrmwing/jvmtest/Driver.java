@@ -62,6 +62,7 @@ public final class Driver {
         GameBridge.logListener = log::add;
         GameBridge.exitHandler = exits::incrementAndGet;
         GameBridge.soundOn = false;
+        GameBridge.language = "zh_CN";
 
         Checks.load(library, probe);
         check(JvmProbe.application() == 0, "the application object exists before the first renderer init");
@@ -147,6 +148,7 @@ public final class Driver {
         check(JvmProbe.application() != 0, "no application object after the first renderer init");
         checkEqual(1, count("getSoundSet = 0"), "\"getSoundSet = 0\" lines with the sound preference off");
         checkEqual(1, count("getSoundSet ="), "\"getSoundSet\" lines (one per game-state record)");
+        checkEqual(1, count("getLanguage = zh"), "\"getLanguage = zh\" lines with a Chinese locale");
         check(!JvmProbe.soundOn() && !JvmProbe.musicOn(), "sound or music is on with the preference off");
         check("QM_Menu".equals(JvmProbe.runningScreen()), "the first screen is " + JvmProbe.runningScreen());
         Checks.frames(30);

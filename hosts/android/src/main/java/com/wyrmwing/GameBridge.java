@@ -5,7 +5,7 @@ package com.wyrmwing;
  *
  * <p>The activity loads the library ({@code System.loadLibrary("wyrmwing")}), sets the fields below
  * and drives the game through the native methods from its GL thread. The library calls back the
- * static methods {@code getSoundSet}, {@code doPay}, {@code payCredited}, {@code payRestore},
+ * static methods {@code getSoundSet}, {@code getLanguage}, {@code doPay}, {@code payCredited}, {@code payRestore},
  * {@code keyExit}, {@code log} and the sound methods on that same thread.
  */
 public final class GameBridge {
@@ -72,6 +72,12 @@ public final class GameBridge {
     /** The player's sound preference, read once when the game starts: music and effects together. */
     public static volatile boolean soundOn = true;
 
+    /**
+     * The player's language for the game's texts, read once when the game starts: "zh" (or a Chinese
+     * locale such as "zh_CN") for Chinese, anything else for English. With none, the device's own.
+     */
+    public static volatile String language;
+
     /** Where payments go; with none, every payment fails. */
     public static volatile PaymentService paymentService;
 
@@ -90,6 +96,11 @@ public final class GameBridge {
 
     static boolean getSoundSet() {
         return soundOn;
+    }
+
+    static String getLanguage() {
+        String chosen = language;
+        return chosen != null ? chosen : java.util.Locale.getDefault().toString();
     }
 
     static void doPay(int pack) {
