@@ -55,10 +55,12 @@ for pay in approve decline; do
       kill_dir="$dir/kill-$call-$n"
       play "$kill_dir/killed" "$base/save" "--pay $pay --speed 25" "$BUY" -o /dev/null -e trace="$call" \
         -e inject="$call":signal=SIGKILL:when="$n"
-      # What the service had approved when the program died: kept, or credited (and so no longer kept).
+      # Whether the service had approved when the program died: it said so, or it keeps the approval,
+      # or the game credited it (and so it is no longer kept).
       approved=0
       gold=$(value "$kill_dir/killed" info_total_gold)
-      { kept "$kill_dir/killed" | grep -qx 0 || [ "$gold" = $((BASE_GOLD + PACK)) ]; } && approved=1
+      { grep -q "payment for pack 0 approved" "$kill_dir/killed/run.log" || kept "$kill_dir/killed" | grep -qx 0 ||
+        [ "$gold" = $((BASE_GOLD + PACK)) ]; } && approved=1
       play "$kill_dir/again" "$kill_dir/killed/save" "--pay $pay --speed 25" 'wait 0.3\ntap 534 56\nwait 2\n'
       verdict=once
       [ "$approved" = 1 ] || verdict=none
