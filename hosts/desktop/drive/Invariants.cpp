@@ -9,7 +9,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/battle/QM_Game.h"
-#include "game/screens/QM_Gold.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Screen.h"
@@ -76,13 +75,6 @@ std::optional<Broken> checkBalance(Balance balance, int before, int after, const
     return Broken{format("%s changed by no rule that pays or spends", name),
                   format("%s went from %d to %d with nothing %s", name, before, after,
                          way == Way::Up ? "won, collected, claimed or paid for" : "bought")};
-}
-
-// A closed gold shop still hears the answer of the payment it asked for.
-bool mayObserveAfterClosing(const kite::Node& screen, const char* name) {
-    const auto* shop = dynamic_cast<const QM_Gold*>(&screen);
-    return shop && shop->paymentPending() &&
-           (std::string_view(name) == note::kPaySucceeded || std::string_view(name) == note::kPayFailed);
 }
 
 bool battleRuns(const kite::Scene* scene) {
@@ -170,7 +162,7 @@ std::optional<Broken> checkClosedObservers(const kite::NotificationHub& hub, con
     if (screen.isRunning()) return std::nullopt;      // open: it may listen
     auto* target = const_cast<kite::Node*>(&screen);  // the hub compares the pointer only
     for (const char* name : GAME_NOTIFICATIONS)
-        if (hub.isObserving(target, name) && !mayObserveAfterClosing(screen, name))
+        if (hub.isObserving(target, name))
             return Broken{"no dialog left observing after it closed",
                           format("%s still observes \"%s\" after it closed", screen.typeName(), name)};
     return std::nullopt;
