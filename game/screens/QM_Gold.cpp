@@ -55,7 +55,7 @@ bool QM_Gold::initRes() {
         addButton("buy_gold1.png", base + kite::Vec2{375, -118.0f - 42 * i}, kGoldPackTag + i);
     for (int i = 0; i < static_cast<int>(DIAMOND_PACKS.size()); ++i)
         addButton("buy_gold1.png", base + kite::Vec2{865, -115.0f - 42 * i}, kDiamondPackTag + i);
-    QM_App::share()->addString(this, "", 26, label_colours::kTip, base + kite::Vec2{518, -462}, {0.5f, 0.5f},
+    QM_App::share()->addString(this, "", 26, label_colours::kTip, base + kite::Vec2{518, -472}, {0.5f, 0.5f},
                                3, kStatusTag);
     showStatus();
     // An answer can come at any frame; the shop follows it.

@@ -189,7 +189,7 @@ TEST_F(Gold, WhileProgressIsNotKeptTheShopSaysItCannotTakeAPayment) {
     tap(shop, QM_Gold::kDiamondPackTag);
     EXPECT_TRUE(h.java.payments.empty());
     EXPECT_EQ(text(shop->childByTag(QM_Gold::kStatusTag)),
-              "Progress cannot be saved now,\nso no payment is taken.");
+              "Progress cannot be saved now, so no payment is taken.");
     EXPECT_FALSE(app_()->payments.pending());
 }
 
