@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/base/Log.h"
@@ -15,6 +16,14 @@ namespace host {
 KeptApprovals::KeptApprovals(std::string folder)
     : path_(folder.empty() ? std::string() : folder + "/" + kFileName) {
     if (path_.empty()) return;
+    // Only a plain file is read: opening a FIFO would wait for a writer that never comes.
+    std::error_code error;
+    const auto type = std::filesystem::status(path_, error).type();
+    if (type == std::filesystem::file_type::not_found) return;
+    if (type != std::filesystem::file_type::regular) {
+        kite::warn("java side: %s is not a file; no approval is kept before it goes", path_.c_str());
+        return;
+    }
     std::ifstream in(path_);
     std::string line;
     while (std::getline(in, line)) {

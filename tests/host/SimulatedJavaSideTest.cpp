@@ -5,6 +5,8 @@
 #include <future>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/core/MainThreadQueue.h"
@@ -177,6 +179,15 @@ TEST_F(SimulatedJavaSideTest, ARestoreIsAnsweredByWhatTheServiceHolds) {
 }
 
 // Every keyExit asks, and only a player who leaves ends the run; one who stays can ask again.
+// A FIFO where the list should be would hold the start for ever: it is passed by, logged.
+TEST_F(SimulatedJavaSideTest, AListThatIsNoFileIsPassedBy) {
+    kite::testkit::TempDir save;
+    ASSERT_EQ(mkfifo(save.file(KeptApprovals::kFileName).c_str(), 0600), 0);
+    auto java = make(PayAnswer::Approve, save.path());
+    EXPECT_TRUE(java->approvals().packs().empty());
+    EXPECT_TRUE(log.contains("wyrmwing-payments is not a file"));
+}
+
 TEST_F(SimulatedJavaSideTest, KeyExitAsksAndEndsTheRunOnlyWhenThePlayerLeaves) {
     struct Case {
         ExitAnswer answer;
