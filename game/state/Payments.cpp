@@ -79,7 +79,7 @@ bool Payments::request(Request r) {
     saveRequest(r);
     if (!app_.keepsProgress()) {
         kite::log("payment for pack %d refused: its request could not be saved", r.payIndex());
-        app_.payRequest = 0;
+        saveRequest(std::nullopt);  // the staged request goes too, or a later commit would keep it
         return false;
     }
     pending_ = r;
