@@ -1,5 +1,6 @@
 #include "game/screens/QM_Cj.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -43,10 +44,7 @@ static_assert(PROGRESS_TEXTS.size() == achievements::achievementThresholds.size(
 
 // The first row whose reward waits to be claimed; the top row when there is none.
 int firstClaimRow() {
-    const QM_App* app = QM_App::share();
-    for (int i = 0; i < QM_App::kAchievements; ++i)
-        if (app->achievementOpen[i] && !app->achievementTaken[i]) return i;
-    return 0;
+    return std::max(0, achievements::firstClaimable(*QM_App::share()));
 }
 
 // "3120 of 5000 flown": the statistic of the achievement's group against its threshold.

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/ScreenFlow.h"
 #include "game/screens/QM_Teach.h"
+#include "game/state/Achievements.h"
 #include "game/state/QM_App.h"
 #include "game/state/SavedFields.h"
 #include "game/ui/ButtonMaker.h"
@@ -21,14 +22,6 @@ namespace {
 constexpr const char* kResultMusic = "sound/game_bg0.wav";
 constexpr int kTipZ = 2000;
 
-// Set while a tip is held back under a tutorial page, so that the next result shows it even when
-// the page's touch sends the player on, or the app closes first.
-
-bool rewardWaiting(const QM_App& app) {
-    for (int i = 0; i < QM_App::kAchievements; ++i)
-        if (app.achievementOpen[i] && !app.achievementTaken[i]) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -69,7 +62,7 @@ bool QM_Result::initRes() {
     newAchievements = app->checkCjNum(0) - reachedBefore;
 
     showTeach();
-    tipWanted = (newAchievements > 0 || app->resultTipWaiting) && rewardWaiting(*app);
+    tipWanted = (newAchievements > 0 || app->resultTipWaiting) && achievements::firstClaimable(*app) >= 0;
     showTipUnlessAPageIsUp();
     return true;
 }

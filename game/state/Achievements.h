@@ -44,4 +44,7 @@ constexpr bool groupsCoverEveryAchievement() {
 static_assert(checks::groupsCoverEveryAchievement(),
               "achievementThresholds must number every achievement once, in order");
 
+// The first achievement reached whose reward waits to be claimed, or -1 when there is none.
+int firstClaimable(const QM_App& app);
+
 }  // namespace achievements

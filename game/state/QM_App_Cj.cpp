@@ -29,3 +29,9 @@ int QM_App::checkCjNum(int flag) {
     for (bool open : achievementOpen) reached += open;
     return reached;
 }
+
+int achievements::firstClaimable(const QM_App& app) {
+    for (int i = 0; i < QM_App::kAchievements; ++i)
+        if (app.achievementOpen[i] && !app.achievementTaken[i]) return i;
+    return -1;
+}
