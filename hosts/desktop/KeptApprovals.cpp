@@ -43,16 +43,24 @@ bool KeptApprovals::write(const std::vector<int>& packs) const {
     for (int pack : packs) text += std::to_string(pack) + "\n";
     const std::string fresh = path_ + ".new";
     const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-              ::fdatasync(fd) == 0;
+    bool ok = fd >= 0;
     int error = errno;
+    if (ok) {
+        const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+        ok = written == static_cast<ssize_t>(text.size());
+        error = written < 0 ? errno : EIO;  // a short write sets no errno
+    }
+    if (ok && ::fdatasync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (fd >= 0) ::close(fd);
     if (ok && ::rename(fresh.c_str(), path_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        kite::log("java side: %s could not be written: %s", path_.c_str(), std::strerror(error));
+        kite::warn("java side: %s could not be written: %s", path_.c_str(), std::strerror(error));
         ::unlink(fresh.c_str());
         return false;
     }
@@ -66,7 +74,6 @@ bool KeptApprovals::write(const std::vector<int>& packs) const {
 }
 
 bool KeptApprovals::add(int pack) {
-    const std::lock_guard lock(mutex_);
     std::vector<int> next = packs_;
     next.push_back(pack);
     if (!write(next)) return false;
@@ -75,7 +82,6 @@ bool KeptApprovals::add(int pack) {
 }
 
 bool KeptApprovals::remove(int pack) {
-    const std::lock_guard lock(mutex_);
     std::vector<int> next = packs_;
     const auto it = std::find(next.begin(), next.end(), pack);
     if (it == next.end()) return false;
@@ -86,12 +92,10 @@ bool KeptApprovals::remove(int pack) {
 }
 
 bool KeptApprovals::holds(int pack) const {
-    const std::lock_guard lock(mutex_);
     return std::find(packs_.begin(), packs_.end(), pack) != packs_.end();
 }
 
 std::vector<int> KeptApprovals::packs() const {
-    const std::lock_guard lock(mutex_);
     return packs_;
 }
 

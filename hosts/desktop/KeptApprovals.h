@@ -1,5 +1,4 @@
 #pragma once
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,7 @@ namespace host {
 // in a file of their own beside the save ("wyrmwing-payments"), one pack number a line, as a real
 // service keeps its unconsumed purchases. Every change is on disk before it returns: written whole
 // to a new file, synced, then renamed over the old one, so a kill leaves the old list or the new.
-// Safe to use from the service's answer threads and the game's thread at once.
+// Used on the main thread only: the service gives its answers there.
 class KeptApprovals {
   public:
     static constexpr const char* kFileName = "wyrmwing-payments";
@@ -28,7 +27,6 @@ class KeptApprovals {
   private:
     bool write(const std::vector<int>& packs) const;
     std::string path_;
-    mutable std::mutex mutex_;
     std::vector<int> packs_;
 };
 
