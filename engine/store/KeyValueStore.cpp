@@ -50,9 +50,6 @@ std::string firstFinding(const std::string& verdict) {
     return std::string(finding.substr(0, finding.find('\n')));
 }
 
-// A write-ahead log holds a 32-byte header before its first page.
-constexpr std::uintmax_t kWalHeaderBytes = 32;
-
 // Only the game writes; a short wait covers a tool peeking at the file.
 constexpr int kBusyTimeoutMs = 100;
 
@@ -224,7 +221,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
             asksForNewerSqlite(path) && store_files::writableBeside(path))
             return carryIntoFreshStore(std::move(store), keep);
         if (outcome.health == Outcome::kHealthy) {
-            if (store->logUnread_ && walBytes > kWalHeaderBytes)
+            if (store->logUnread_ && walBytes > store_files::kWalHeaderBytes)
                 warn("store: %s-wal cannot be read without writing; its latest writes are not loaded",
                      path.c_str());
             return openReadOnly(std::move(store), path + " cannot be written (" + unwritable.why + ")", true);
@@ -359,7 +356,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::carryIntoFreshStore(std::unique_pt
                                                                   const RowCheck& keep) {
     const std::string& path = store->path_;
     const Carried carried = store->moveIntoFreshStore(std::move(store->values_), keep);
-    if (!carried.aside) return nullptr;
+    if (!carried.aside)
+        return openReadOnly(std::move(store),
+                            path + " can only be written by a newer SQLite and cannot be moved aside", true);
     if (carried.fresh.health != Outcome::kHealthy) {
         warn("store: cannot open %s: %s", path.c_str(), carried.fresh.why.c_str());
         return nullptr;
@@ -436,7 +435,9 @@ KeyValueStore::Outcome KeyValueStore::attach() {
 // may have room again, the folder may take writes. It takes a healthy file only, and keeps what the
 // run holds.
 bool KeyValueStore::takeWritesAgain() {
-    if (inUse_ || lock_->take() != FolderLock::State::kOwned || !companionProblem(path_).empty())
+    // The cheap test first: every commit of a read-only run asks.
+    if (inUse_ || !store_files::writableBeside(path_) || lock_->take() != FolderLock::State::kOwned ||
+        !companionProblem(path_).empty())
         return false;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;

@@ -23,6 +23,10 @@ namespace {
 // Closes the descriptor however the read ends.
 struct Descriptor {
     int fd;
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
@@ -161,7 +165,7 @@ std::optional<std::string> readHead(const std::string& path, std::size_t maxByte
 
 bool walIsDamaged(const std::string& path) {
     // The log header, the first frame's header and the largest page a database can have.
-    constexpr std::size_t kWalHeaderBytes = 32, kFrameHeader = 24, kLargestPage = 65536;
+    constexpr std::size_t kFrameHeader = 24, kLargestPage = 65536;
     const std::optional<std::string> read = readHead(path, kWalHeaderBytes + kFrameHeader + kLargestPage);
     if (!read || read->size() <= kWalHeaderBytes) return false;  // no page was ever logged
     const std::string& bytes = *read;

@@ -14,6 +14,9 @@ namespace kite::store_files {
 inline constexpr const char* kSuffixes[] = {"", "-journal", "-wal", "-shm"};
 inline constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
+// A write-ahead log holds a 32-byte header before its first page.
+inline constexpr std::size_t kWalHeaderBytes = 32;
+
 // Why the file at path is nothing SQLite could have written ("is a directory", "is a FIFO",
 // "cannot be read: …"); empty when it is a readable regular file or missing.
 std::string notAFile(const std::string& path);
