@@ -200,14 +200,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
         return openReadOnly(std::move(store), why, false);
 
     // A clean close folds the log into the file and removes it: one left over is an interrupted run.
-    const std::uintmax_t walBytes = store_files::sizeOf(path + "-wal").value_or(0);
     bool walDamaged = store_files::walIsDamaged(path + "-wal");
-    const std::uintmax_t journalBytes = store_files::sizeOf(path + "-journal").value_or(0);
+    const std::optional<std::uintmax_t> journal = store_files::sizeOf(path + "-journal");
+    const std::uintmax_t journalBytes = journal.value_or(0);
     const std::optional<std::uintmax_t> bytes = store_files::sizeOf(path);
     // A first start cut short leaves an empty file with its journal or log beside it, which SQLite
     // completes; an empty file alone is a save that lost its bytes.
-    const bool emptied =
-        bytes == 0u && !store_files::sizeOf(path + "-journal") && !store_files::sizeOf(path + "-wal");
+    const bool emptied = bytes == 0u && !journal && !store_files::sizeOf(path + "-wal");
     Outcome outcome = emptied ? Outcome{Outcome::kDamaged, "the file is empty"} : store->attach();
     if (outcome.health == Outcome::kHealthy && sqlite3_db_readonly(store->db_, "main") == 1)
         outcome = {Outcome::kUnavailable, "the file is read-only", SQLITE_READONLY};
@@ -221,7 +220,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, cons
             asksForNewerSqlite(path) && store_files::writableBeside(path))
             return carryIntoFreshStore(std::move(store), keep);
         if (outcome.health == Outcome::kHealthy) {
-            if (store->logUnread_ && walBytes > store_files::kWalHeaderBytes)
+            if (store->logWritesUnshown())
                 warn("store: %s-wal cannot be read without writing; its latest writes are not loaded",
                      path.c_str());
             return openReadOnly(std::move(store), path + " cannot be written (" + unwritable.why + ")", true);
@@ -431,13 +430,19 @@ KeyValueStore::Outcome KeyValueStore::attach() {
     return {};
 }
 
+// Shown without its write-ahead log while that log holds writes: what this run writes would go over
+// commits it never showed, so it keeps them staged until the next start reads the log.
+bool KeyValueStore::logWritesUnshown() const {
+    return logUnread_ && store_files::sizeOf(path_ + "-wal").value_or(0) > store_files::kWalHeaderBytes;
+}
+
 // A store opened read-only because it could not be written tries again before each commit: the disk
 // may have room again, the folder may take writes. It takes a healthy file only, and keeps what the
 // run holds.
 bool KeyValueStore::takeWritesAgain() {
     // The cheap test first: every commit of a read-only run asks.
     if (inUse_ || !store_files::writableBeside(path_) || lock_->take() != FolderLock::State::kOwned ||
-        !companionProblem(path_).empty())
+        !companionProblem(path_).empty() || logWritesUnshown())
         return false;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;

@@ -108,6 +108,7 @@ class KeyValueStore {
     Outcome load();
     void close();
     bool takeWritesAgain();
+    bool logWritesUnshown() const;
     void stage(const std::string& key, Value value);
     bool commit();
 
