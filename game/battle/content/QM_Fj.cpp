@@ -75,7 +75,7 @@ bool QM_Fj::initFj(const char* frame, int) {
             if (kite::Animation* animation = loadAct(c.animation, c.frames, 0.1f))
                 child->runAction(kite::RepeatForever::create(kite::Animate::create(animation)));
     }
-    schedule("updateSp", 0.03f, [this](float dt) { updateSp(dt); });
+    schedule("updateSp", battle_rules::kUpdateSeconds, [this](float dt) { updateSp(dt); });
     return true;
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kUpdateInterval = 0.03f;
 constexpr float kLeftLimit = -200;  // enemies further left are gone for good
 constexpr kite::Rgb kChilled{97, 138, 255};
 constexpr int kDriftStep = 5;
@@ -52,7 +51,7 @@ bool QM_Sp::initSp(QM_Game* owner, const char* frame, int spKind, bool /*flag*/)
         if (kite::Animation* swirl = loadAct("duwu0_efx", 4, 0.1f))
             fog->runAction(kite::RepeatForever::create(kite::Animate::create(swirl)));
     }
-    schedule("updateSp", kUpdateInterval, [this](float dt) { updateSp(dt); });
+    schedule("updateSp", battle_rules::kUpdateSeconds, [this](float dt) { updateSp(dt); });
     return true;
 }
 
@@ -69,7 +68,7 @@ void QM_Sp::updateSp(float /*dt*/) {
         if (life != maxLife) showLifeBar();
         if (isRegular() && chilled > 0) setColor(kChilled);
     }
-    // What only its kind does: fire as it goes, drift, move on to the next spot, fill the boss bar.
+    // What only its kind does: fire as it goes, drift, move on to the next spot.
     if (const kinds::Kind* rules = kinds::find(kind); rules && rules->update) rules->update(*this);
 }
 

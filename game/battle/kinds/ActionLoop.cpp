@@ -8,6 +8,10 @@
 
 namespace kinds {
 
+void driftWhileMoving(QM_Sp& enemy) {
+    if (enemy.moving) enemy.drift();
+}
+
 kite::Action* step(QM_Game& game, Step s) {
     return kite::CallFunc::create([&game, s](kite::Node* n) { (game.*s)(static_cast<QM_Sp*>(n)); });
 }

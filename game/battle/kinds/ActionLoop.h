@@ -16,6 +16,9 @@ using Step = void (QM_Game::*)(QM_Sp*);
 // A call of one of the battle's steps on the enemy that runs the loop.
 kite::Action* step(QM_Game& game, Step s);
 
+// Their update: they drift while a move step has them moving.
+void driftWhileMoving(QM_Sp& enemy);
+
 // The actions in order, repeated forever.
 kite::Action* loop(std::initializer_list<kite::Action*> actions);
 

@@ -1,14 +1,9 @@
 #include "game/battle/kinds/Boss.h"
 
 #include "game/battle/QM_Game.h"
-#include "game/battle/content/QM_Sp.h"
 #include "game/state/QM_App.h"
 
 namespace kinds {
-
-void bossUpdate(QM_Sp& boss) {
-    if (boss.moving) boss.drift();
-}
 
 void bossFell(QM_Game& game, int, int) {
     game.app.bossDefeated = true;

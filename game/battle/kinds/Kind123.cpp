@@ -17,10 +17,6 @@ constexpr kinds::Wave WAVE{.afterDistance = 2999,
                            .spawn = &QM_Game::addEnemy_23,
                            .lock = &QM_Game::enemy23Lock};
 
-void driftWhileMoving(QM_Sp& enemy) {
-    if (enemy.moving) enemy.drift();
-}
-
 void released(QM_Game& game, int, int) {
     game.enemy23Lock = false;
 }
@@ -30,7 +26,7 @@ void released(QM_Game& game, int, int) {
 constexpr kinds::Kind kinds::KIND_123{.kind = enemy_kind::kDrifter,
                                       .box = {45, 45, 90, 90},
                                       .wave = &WAVE,
-                                      .update = driftWhileMoving,
+                                      .update = kinds::driftWhileMoving,
                                       .destroyed = released};
 
 void QM_Game::addEnemy_23() {

@@ -18,7 +18,7 @@ constexpr float kThrowLeft = 30;
 
 constexpr kinds::Kind kinds::KIND_200{.kind = enemy_kind::kBoss0,
                                       .box = {100, 100, 200, 200},
-                                      .update = kinds::bossUpdate,
+                                      .update = kinds::driftWhileMoving,
                                       .destroyed = kinds::bossFell};
 
 void QM_Game::addEnemy_100() {

@@ -20,7 +20,7 @@ constexpr float kFireLeft = 100;
 
 constexpr kinds::Kind kinds::KIND_201{.kind = enemy_kind::kBoss1,
                                       .box = {115, 100, 330, 200},
-                                      .update = kinds::bossUpdate,
+                                      .update = kinds::driftWhileMoving,
                                       .destroyed = kinds::bossFell};
 
 void QM_Game::addEnemy_101() {
