@@ -8,6 +8,6 @@
 // return false;`. True when the index is outside 0 .. count − 1.
 inline bool refuseIndex(int index, std::size_t count, const char* call) {
     if (index >= 0 && static_cast<std::size_t>(index) < count) return false;
-    kite::log("%s: no entry %d of %zu", call, index, count);
+    kite::warn("%s: no entry %d of %zu", call, index, count);
     return true;
 }
