@@ -1,5 +1,5 @@
 // Reads what `wyrmwing --headless --autoplay N --frame-stats` printed and checks the soak's rules:
-//   soak_check FILE --battles N [--resident FROM TO] [--longest-frame MS]
+//   soak_check FILE --battles N [--resident FROM TO [--resident-tolerance PCT]] [--longest-frame MS]
 // Prints the figures, then one line for each broken rule; exit status 1 when any is broken, 2 for
 // a bad command line or an unreadable file.
 #include <algorithm>
@@ -13,7 +13,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: soak_check FILE --battles N [--resident FROM TO] [--longest-frame MS]\n");
+    std::fprintf(stderr, "usage: soak_check FILE --battles N [--resident FROM TO [--resident-tolerance PCT]] [--longest-frame MS]\n");
     return 2;
 }
 
@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
             limits.residentFrom = static_cast<int>(a);
             limits.residentTo = static_cast<int>(b);
             i += 2;
+        } else if (flag == "--resident-tolerance" && i + 1 < argc && number(argv[i + 1], a)) {
+            limits.residentTolerance = a / 100;
+            i += 1;
         } else if (flag == "--longest-frame" && i + 1 < argc && number(argv[i + 1], a)) {
             limits.longestFrameMs = a;
             i += 1;
