@@ -1,4 +1,5 @@
 #include "hosts/desktop/HostLoop.h"
+#include "hosts/desktop/drive/SdlGameKeys.h"
 
 #include <SDL.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/keys/GameKeys.h"
 
 union SDL_Event;
 struct _SDL_GameController;

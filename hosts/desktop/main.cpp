@@ -36,7 +36,7 @@
 #include "hosts/desktop/VirtualClock.h"
 #include "hosts/desktop/drive/Autoplay.h"
 #include "hosts/desktop/drive/BattleEntry.h"
-#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/keys/BattleKeys.h"
 #include "hosts/desktop/drive/Monkey.h"
 #include "hosts/desktop/drive/ScriptRunner.h"
 #include "hosts/desktop/gallery/Gallery.h"

@@ -9,7 +9,7 @@
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/LogBook.h"
 #include "hosts/desktop/drive/BattleEntry.h"
-#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/keys/BattleKeys.h"
 #include "hosts/desktop/drive/ScriptRunner.h"
 #include "tests/game/BattleFixture.h"
 

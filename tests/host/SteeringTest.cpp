@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/desktop/drive/GameKeys.h"
-#include "hosts/desktop/drive/Steering.h"
+#include "hosts/desktop/drive/SdlGameKeys.h"
+#include "hosts/keys/GameKeys.h"
+#include "hosts/keys/Steering.h"
 
 namespace host {
 namespace {

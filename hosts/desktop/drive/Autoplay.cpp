@@ -18,7 +18,7 @@
 #include "game/state/Mission.h"
 #include "game/state/QM_App.h"
 #include "hosts/desktop/drive/BattleEntry.h"
-#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/keys/BattleKeys.h"
 #include "hosts/desktop/drive/BattleView.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/keys/GameKeys.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/drive/BattleKeys.h"
+#include "hosts/keys/BattleKeys.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

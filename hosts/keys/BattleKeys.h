@@ -1,6 +1,6 @@
 #pragma once
-#include "hosts/desktop/drive/GameKeys.h"
-#include "hosts/desktop/drive/Steering.h"
+#include "hosts/keys/GameKeys.h"
+#include "hosts/keys/Steering.h"
 
 class QM_Game;
 

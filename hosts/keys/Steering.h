@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/drive/GameKeys.h"
+#include "hosts/keys/GameKeys.h"
 
 namespace host {
 

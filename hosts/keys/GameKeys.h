@@ -4,14 +4,9 @@
 
 namespace host {
 
-// The battle's keys on the desktop: four held directions and two buttons. The phone has none of
-// them; there the finger does it all.
+// The battle's keys on a desktop or in a browser: four held directions and two buttons. The phone
+// has none of them; there the finger does it all.
 enum class GameKey { Left, Right, Up, Down, Pause, Bomb };
-
-// The arrow keys and WASD steer, P pauses, Space is the bomb; nullopt for any other key.
-std::optional<GameKey> gameKeyOfKeycode(int sdlKeycode);
-// A controller's d-pad steers, Start pauses, A is the bomb; nullopt for any other button.
-std::optional<GameKey> gameKeyOfButton(int sdlControllerButton);
 
 // A script's name for a key ("left", "pause" ...); nullopt for a name that is none.
 std::optional<GameKey> gameKeyNamed(std::string_view name);

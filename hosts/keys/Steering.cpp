@@ -1,4 +1,4 @@
-#include "hosts/desktop/drive/Steering.h"
+#include "hosts/keys/Steering.h"
 
 #include <algorithm>
 
