@@ -127,6 +127,9 @@ void touchMove(float x, float y) {
 void touchUp(float x, float y) {
     director().touches().ended(director().windowToDesign({x, y}));
 }
+void touchCancel() {
+    director().touches().cancelled();
+}
 void keyBack() {
     director().keys().back();
 }

@@ -33,6 +33,9 @@ void frame(double seconds);
 void touchDown(float x, float y);
 void touchMove(float x, float y);
 void touchUp(float x, float y);
+// The system took the touch (a gesture, another finger's page scroll): what it pressed is restored
+// and nothing fires.
+void touchCancel();
 void keyBack();
 void keyMenu();
 // The app went to the background, and came back: the thread that resumes is the main thread again.

@@ -1,0 +1,184 @@
+// The browser host: the game in a page's canvas, drawn by the GL ES 2 renderer on WebGL 1. The
+// page (js/page.js) reads the saves and the payment service's approvals before main runs, and hands
+// the canvas's events to the entry points below, in canvas pixels.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/audio/java/JavaSideAudio.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/gles/GlesRenderer.h"
+#include "game/app/GameRuntime.h"
+#include "hosts/keys/BattleKeys.h"
+#include "hosts/web/WebJavaSide.h"
+#include "hosts/web/WebKeys.h"
+#include "hosts/web/WebText.h"
+
+// clang-format off
+EM_JS(void, ww_console, (const char* line, int warning), {
+    const text = UTF8ToString(line);
+    if (warning) console.warn(text); else console.log(text);
+});
+EM_JS(void, ww_started, (int launched), { Module.gameStarted(launched !== 0); });
+// clang-format on
+
+namespace {
+
+constexpr const char* kCanvas = "#game";
+constexpr const char* kContentRoot = "/content";  // the pack is preloaded at /content/hd
+constexpr const char* kSaveFolder = "/save";      // a name only: the rows live in IndexedDB
+
+struct Host {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<kite::GlesRenderer> renderer;
+    web::WebJavaSide java;
+    web::WebJavaSound sound;
+    std::unique_ptr<kite::JavaSideAudio> audio;
+    host::BattleKeys keys;
+    double lastFrame = 0;  // seconds; 0 when the next frame starts the clock afresh
+    bool contextLost = false;
+};
+
+Host& host() {
+    static Host* h = new Host();  // lives as long as the page
+    return *h;
+}
+
+bool makeContext() {
+    Host& h = host();
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = false;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    h.context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (h.context <= 0) {
+        kite::warn("web: no WebGL context on the canvas");
+        return false;
+    }
+    return emscripten_webgl_make_context_current(h.context) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+void canvasPixels(int& width, int& height) {
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+}
+
+void frame() {
+    Host& h = host();
+    if (h.contextLost) return;
+    const double now = emscripten_get_now() / 1000.0;
+    // The Director catches up at most a quarter of a second after a stall; a first frame is one.
+    const double seconds = h.lastFrame > 0 ? now - h.lastFrame : 1.0 / 60;
+    h.lastFrame = now;
+    h.keys.beforeFrame(seconds);
+    game_runtime::frame(seconds);
+}
+
+}  // namespace
+
+extern "C" {
+
+// A finger in canvas pixels, origin top left: 0 down, 1 move, 2 up, 3 cancelled.
+EMSCRIPTEN_KEEPALIVE void ww_touch(int phase, float x, float y) {
+    switch (phase) {
+        case 0:
+            game_runtime::touchDown(x, y);
+            break;
+        case 1:
+            game_runtime::touchMove(x, y);
+            break;
+        case 2:
+            game_runtime::touchUp(x, y);
+            break;
+        default:
+            game_runtime::touchCancel();
+            break;
+    }
+}
+
+// A key by its KeyboardEvent.code, pressed or let go (repeats are the page's to drop).
+EMSCRIPTEN_KEEPALIVE void ww_key(const char* code, int down) {
+    const std::optional<web::PageKey> key = web::pageKeyOfCode(code ? std::string_view(code) : "");
+    if (!key) return;
+    if (key->back) {
+        if (down) game_runtime::keyBack();
+    } else if (key->menu) {
+        if (down) game_runtime::keyMenu();
+    } else {
+        host().keys.key(*key->game, down != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ww_resize(int width, int height) {
+    game_runtime::surfaceChanged(width, height);
+    if (host().renderer) host().renderer->invalidate();
+}
+
+// The page was hidden (another tab, the phone's home screen) or shown again.
+EMSCRIPTEN_KEEPALIVE void ww_background(int hidden) {
+    if (hidden) {
+        emscripten_pause_main_loop();
+        game_runtime::pause();
+    } else {
+        host().lastFrame = 0;
+        game_runtime::resume();
+        emscripten_resume_main_loop();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ww_context_lost() {
+    host().contextLost = true;
+    kite::log("web: the WebGL context was lost");
+}
+
+// A fresh context on the same canvas: the renderer makes everything again from its sources.
+EMSCRIPTEN_KEEPALIVE void ww_context_restored() {
+    Host& h = host();
+    emscripten_webgl_destroy_context(h.context);
+    if (!makeContext()) return;
+    h.contextLost = false;
+    h.lastFrame = 0;
+    int width = 0, height = 0;
+    canvasPixels(width, height);
+    kite::log("web: the WebGL context is back");
+    game_runtime::rendererInit(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void ww_pay_answer(int pack, int approved) {
+    if (approved)
+        game_runtime::paymentSucceeded(pack);
+    else
+        game_runtime::paymentFailed(pack);
+}
+
+}  // extern "C"
+
+int main() {
+    Host& h = host();
+    kite::setLogSink([](std::string_view line, kite::LogLevel level) {
+        const std::string text(line);
+        ww_console(text.c_str(), level == kite::LogLevel::Warning);
+    });
+    kite::setJavaSide(&h.java);
+    h.audio = std::make_unique<kite::JavaSideAudio>(h.sound);
+    kite::Director::shared().setAudio(h.audio.get());
+    if (makeContext()) {
+        h.renderer = kite::GlesRenderer::create({.skipUnchanged = true, .text = web::makeText()});
+        if (h.renderer) kite::Director::shared().setRenderer(h.renderer.get());
+    }
+    game_runtime::setContentRoot(kContentRoot);
+    game_runtime::setSaveDirectory(kSaveFolder);
+    int width = 0, height = 0;
+    canvasPixels(width, height);
+    game_runtime::rendererInit(width, height);
+    ww_started(game_runtime::isLaunched());
+    if (game_runtime::isLaunched()) emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
