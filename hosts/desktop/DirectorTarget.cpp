@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/LogBook.h"
-#include "hosts/desktop/TreeDump.h"
+#include "hosts/inspect/TreeDump.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/TreeDump.h"
+#include "hosts/inspect/TreeDump.h"
 
 #include <cmath>
 #include <fstream>
