@@ -4,6 +4,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,7 +14,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/gles/GlesRenderer.h"
+#include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
+#include "hosts/inspect/TreeDump.h"
 #include "hosts/keys/BattleKeys.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"
@@ -22,6 +26,11 @@
 EM_JS(void, ww_console, (const char* line, int warning), {
     const text = UTF8ToString(line);
     if (warning) console.warn(text); else console.log(text);
+});
+// "?speed=N" runs the game's clock N times as fast (1 to 16), as the desktop's --speed does.
+EM_JS(double, ww_speed, (), {
+    const speed = Number(new URLSearchParams(location.search).get("speed") || 1);
+    return speed >= 1 && speed <= 16 ? speed : 1;
 });
 EM_JS(void, ww_started, (int launched), { Module.gameStarted(launched !== 0); });
 // clang-format on
@@ -40,6 +49,7 @@ struct Host {
     std::unique_ptr<kite::JavaSideAudio> audio;
     host::BattleKeys keys;
     double lastFrame = 0;  // seconds; 0 when the next frame starts the clock afresh
+    double speed = 1;      // game seconds per second
     bool contextLost = false;
 };
 
@@ -77,8 +87,8 @@ void frame() {
     // The Director catches up at most a quarter of a second after a stall; a first frame is one.
     const double seconds = h.lastFrame > 0 ? now - h.lastFrame : 1.0 / 60;
     h.lastFrame = now;
-    h.keys.beforeFrame(seconds);
-    game_runtime::frame(seconds);
+    h.keys.beforeFrame(seconds * h.speed);
+    game_runtime::frame(seconds * h.speed);
 }
 
 }  // namespace
@@ -151,6 +161,17 @@ EMSCRIPTEN_KEEPALIVE void ww_context_restored() {
     game_runtime::rendererInit(width, height);
 }
 
+// The running scene as JSON (null when there is none), for whoever drives the page: the caller
+// frees it.
+EMSCRIPTEN_KEEPALIVE char* ww_tree() {
+    const kite::Scene* scene = kite::Director::shared().runningScene();
+    const std::string text = scene ? host::dumpTree(*scene).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                                   : "null";
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 EMSCRIPTEN_KEEPALIVE void ww_pay_answer(int pack, int approved) {
     if (approved)
         game_runtime::paymentSucceeded(pack);
@@ -162,6 +183,7 @@ EMSCRIPTEN_KEEPALIVE void ww_pay_answer(int pack, int approved) {
 
 int main() {
     Host& h = host();
+    h.speed = ww_speed();
     kite::setLogSink([](std::string_view line, kite::LogLevel level) {
         const std::string text(line);
         ww_console(text.c_str(), level == kite::LogLevel::Warning);

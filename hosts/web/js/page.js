@@ -151,6 +151,14 @@
       return null;
     }
   });
+  // What the page shows, for whoever drives it (the browser tests): the running scene's tree.
+  window.wyrmwingTree = () => {
+    if (!running) return null;
+    const text = Module._ww_tree();
+    const tree = JSON.parse(UTF8ToString(text));
+    _free(text);
+    return tree;
+  };
   new ResizeObserver(fitCanvas).observe(canvas);
   window.addEventListener("resize", fitCanvas);
 })();
