@@ -1,6 +1,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/sdl/TtfTextRaster.h"
+
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 #include "tests/support/Harness.h"
@@ -103,7 +105,10 @@ TEST(GlesRendererFrames, AnUnchangedFrameIsLeftOutAndAnyChangeDrawsAgain) {
     ASSERT_NE(context, nullptr) << why;
     int presented = 0;
     auto r =
-        GlesRenderer::create({.keepFrame = true, .skipUnchanged = true, .present = [&] { ++presented; }});
+        GlesRenderer::create({.keepFrame = true,
+                              .skipUnchanged = true,
+                              .present = [&] { ++presented; },
+                              .text = std::make_unique<TtfTextRaster>()});
     ASSERT_NE(r, nullptr);
     TempDir dir;
     auto frame = [&](Rgba colour, float x = 100) {
