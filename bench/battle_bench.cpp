@@ -554,7 +554,8 @@ void BM_BattleFrameWorstGles(benchmark::State& state) {
     std::string why;
     // A surface of the window's size, drawn to straight as a phone's window is.
     std::unique_ptr<kite::EglContext> context = kite::EglContext::create(kWidth, kHeight, why);
-    std::unique_ptr<kite::GlesRenderer> renderer = context ? kite::GlesRenderer::create({.text = std::make_unique<kite::TtfTextRaster>()}) : nullptr;
+    std::unique_ptr<kite::GlesRenderer> renderer =
+        context ? kite::GlesRenderer::create({.text = std::make_unique<kite::TtfTextRaster>()}) : nullptr;
     if (!renderer) {
         state.SkipWithError(("no GL ES renderer: " + why).c_str());
         return;

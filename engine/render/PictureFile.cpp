@@ -20,7 +20,8 @@ bool readFile(const std::string& path, PageBytes& bytes) {
 
 }  // namespace
 
-DecodedPicture decodePictureFileWith(PictureCodec codec, const std::string& path, int maxSide, TexelOrder order) {
+DecodedPicture decodePictureFileWith(PictureCodec codec, const std::string& path, int maxSide,
+                                     TexelOrder order) {
     DecodedPicture out;
     out.order = order;
     if (!usableImageFileSize(path, maxSide, out.error)) return out;

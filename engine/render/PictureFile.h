@@ -12,6 +12,7 @@ using PictureCodec = void (*)(const PageBytes& bytes, DecodedPicture& out);
 // What every picture decoder does around its codec: the header checked before the data (a few bytes
 // claiming 65535 x 65535 would ask for 16 GB; a file cut short is refused, never filled with grey),
 // the file read whole, memory running out reported as an error, the texels multiplied by their alpha.
-DecodedPicture decodePictureFileWith(PictureCodec codec, const std::string& path, int maxSide, TexelOrder order);
+DecodedPicture decodePictureFileWith(PictureCodec codec, const std::string& path, int maxSide,
+                                     TexelOrder order);
 
 }  // namespace kite

@@ -24,8 +24,8 @@ class TextRaster {
         // White, coverage in alpha, premultiplied, in the order asked; no pixels when there is
         // nothing to draw, and an error when the pixels could not be made.
         DecodedPicture picture;
-        Size size;              // the measure, pixels or none
-        char32_t missing = 0;   // the first character no font provides, or 0
+        Size size;             // the measure, pixels or none
+        char32_t missing = 0;  // the first character no font provides, or 0
     };
     virtual Rendered render(const std::string& font, float size, std::string_view text, TexelOrder order) = 0;
 

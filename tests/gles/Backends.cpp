@@ -53,8 +53,8 @@ std::unique_ptr<GlesBackend> GlesBackend::create(bool ownFrame, int width, int h
     b->context_ = ownFrame ? EglContext::create(1, 1, why) : EglContext::create(width, height, why);
     if (!b->context_) return nullptr;
     b->renderer_ = GlesRenderer::create({.keepFrame = ownFrame,
-                                          .blueFirstWhereTaken = blueFirstWhereTaken,
-                                          .text = std::make_unique<TtfTextRaster>()});
+                                         .blueFirstWhereTaken = blueFirstWhereTaken,
+                                         .text = std::make_unique<TtfTextRaster>()});
     if (!b->renderer_) {
         why = "the GL ES renderer could not be made";
         return nullptr;

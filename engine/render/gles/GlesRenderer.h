@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/gles/GlProgram.h"
 #include "engine/render/TextRaster.h"
+#include "engine/render/gles/GlProgram.h"
 #include "engine/render/gles/PictureDecoder.h"
 
 namespace kite {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <string>
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 // Our own copy of the decoder, private to this file, and only the two formats a content pack holds.
 #define STB_IMAGE_STATIC
@@ -41,7 +41,8 @@ uint32_t bigEndian(const uint8_t* p) {
 
 bool isPng(const PageBytes& bytes) {
     static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+    return bytes.size() >= sizeof kSignature &&
+           std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
 }
 
 // stb_image reads no checksum, so a flipped bit in a PNG's picture data would decode into wrong
@@ -73,7 +74,8 @@ void decodeWithStbImage(const PageBytes& bytes, DecodedPicture& out) {
     if (isPng(bytes) && !pngChunksIntact(bytes, out.error)) return;
     int w = 0, h = 0, channels = 0;
     const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
+        stbi_image_free);
     if (!rgba) {
         out.error = stbi_failure_reason();
         return;

@@ -59,7 +59,8 @@ const std::vector<StbText::Sized>& StbText::chain(const std::string& font, int s
 
     auto files = files_.find(font);
     if (files == files_.end()) {
-        files = files_.emplace(font, findFontFiles(font, packFontFile(Director::shared().files(), font))).first;
+        files =
+            files_.emplace(font, findFontFiles(font, packFontFile(Director::shared().files(), font))).first;
         if (files->second.empty()) warn("text: no font file installed for %s", font.c_str());
     }
     std::vector<Sized> fonts;
@@ -104,7 +105,8 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
         if (c == '\r') continue;
         size_t f = 0;
         int index = 0;
-        while (f < fonts.size() && !(index = stbtt_FindGlyphIndex(&fonts[f].face->info, static_cast<int>(c)))) ++f;
+        while (f < fonts.size() && !(index = stbtt_FindGlyphIndex(&fonts[f].face->info, static_cast<int>(c))))
+            ++f;
         if (f == fonts.size()) {
             if (!out.missing) out.missing = c;
             f = 0;  // the first face draws its missing-glyph box
@@ -119,7 +121,8 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
             previous = -1;
         }
         if (previous >= 0)
-            pen += roundPixels(static_cast<float>(stbtt_GetGlyphKernAdvance(&s.face->info, previous, index)) * s.scale);
+            pen += roundPixels(static_cast<float>(stbtt_GetGlyphKernAdvance(&s.face->info, previous, index)) *
+                               s.scale);
         int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphHMetrics(&s.face->info, index, &advance, &bearing);
         stbtt_GetGlyphBitmapBox(&s.face->info, index, s.scale, s.scale, &x0, &y0, &x1, &y1);
@@ -153,7 +156,8 @@ Size StbText::measure(const std::string& font, float size, std::string_view text
     return {static_cast<float>(l.width), static_cast<float>(l.height())};
 }
 
-TextRaster::Rendered StbText::render(const std::string& font, float size, std::string_view text, TexelOrder order) {
+TextRaster::Rendered StbText::render(const std::string& font, float size, std::string_view text,
+                                     TexelOrder order) {
     const Layout l = layout(font, size, text);
     Rendered out{{}, {static_cast<float>(l.width), static_cast<float>(l.height())}, l.missing};
     out.picture.order = order;
