@@ -15,6 +15,19 @@ TextRaster::Rendered TextRaster::renderTexture(Texture& texture, TexelOrder orde
     return text;
 }
 
+void TextLines::settle(const std::vector<FaceMetrics>& chain, std::vector<bool> used) {
+    if (chain.empty()) return;
+    if (std::find(used.begin(), used.end(), true) == used.end()) used[0] = true;
+    int descent = 0;
+    for (size_t f = 0; f < chain.size(); ++f) {
+        if (!used[f]) continue;
+        ascent = std::max(ascent, chain[f].ascent);
+        descent = std::max({descent, -chain[f].descent, chain[f].height - chain[f].ascent});
+    }
+    // The lowest strokes (an underscore at small sizes) land a row below the face's descent.
+    lineHeight = ascent + descent + 1;
+}
+
 char32_t nextCodePoint(std::string_view s, size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
     const int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/render/DecodedPicture.h"
@@ -32,6 +33,23 @@ class TextRaster {
     // A text texture's pixels: its size set from the layout, and the first character no font
     // provides named in the log when reportMissingGlyphs.
     Rendered renderTexture(Texture& texture, TexelOrder order, bool reportMissingGlyphs);
+};
+
+// A face's metrics at one size in whole pixels, rounded up as FreeType rounds them: ascent above
+// the baseline, descent below it (negative), height from top to bottom.
+struct FaceMetrics {
+    int ascent = 0, descent = 0, height = 0;
+};
+
+// A laid-out text's lines: each a line high on one shared baseline, as wide as the widest.
+struct TextLines {
+    int width = 0, lineHeight = 0, ascent = 0, lines = 1;
+    char32_t missing = 0;  // the first character no font provides, or 0
+    int height() const { return lines * lineHeight; }
+    Size size() const { return {static_cast<float>(width), static_cast<float>(height())}; }
+    // Every line shares one baseline and height from the faces of the chain this text uses (the
+    // first when it uses none), so a mixed Latin/Chinese line and a Latin-only line stack evenly.
+    void settle(const std::vector<FaceMetrics>& chain, std::vector<bool> used);
 };
 
 // One character at s[i], advancing i. A malformed byte reads as U+FFFD and is skipped alone.

@@ -99,18 +99,9 @@ TtfText::Layout TtfText::layout(const std::string& font, float size, std::string
     }
     out.lines = line + 1;
 
-    // Every line shares one baseline and height from the faces this text uses, so a mixed
-    // Latin/Chinese line and a Latin-only line stack evenly.
-    if (std::find(used.begin(), used.end(), true) == used.end()) used[0] = true;
-    int descent = 0;
-    for (size_t f = 0; f < fonts.size(); ++f) {
-        if (!used[f]) continue;
-        out.ascent = std::max(out.ascent, TTF_FontAscent(fonts[f]));
-        descent = std::max(
-            {descent, -TTF_FontDescent(fonts[f]), TTF_FontHeight(fonts[f]) - TTF_FontAscent(fonts[f])});
-    }
-    // The lowest strokes (an underscore at small sizes) land a row below the face's descent.
-    out.lineHeight = out.ascent + descent + 1;
+    std::vector<FaceMetrics> metrics;
+    for (TTF_Font* f : fonts) metrics.push_back({TTF_FontAscent(f), TTF_FontDescent(f), TTF_FontHeight(f)});
+    out.settle(metrics, std::move(used));
 
     std::vector<int> cursor(out.lines, 0);
     for (auto& run : out.runs) {
@@ -125,7 +116,7 @@ TtfText::Layout TtfText::layout(const std::string& font, float size, std::string
 
 Size TtfText::measure(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
-    return {static_cast<float>(l.width), static_cast<float>(l.height())};
+    return l.size();
 }
 
 char32_t TtfText::firstMissingGlyph(const std::string& font, float size, std::string_view text) {
@@ -142,7 +133,7 @@ TtfText::Rendered TtfText::renderTexture(Texture& texture, bool reportMissingGly
 
 TtfText::Rendered TtfText::render(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
-    Rendered out{nullptr, {static_cast<float>(l.width), static_cast<float>(l.height())}, l.missing};
+    Rendered out{nullptr, l.size(), l.missing};
     if (l.width <= 0 || l.height() <= 0) return out;
 
     SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height(), 32, SDL_PIXELFORMAT_ARGB8888));

@@ -70,9 +70,11 @@ const std::vector<StbText::Sized>& StbText::chain(const std::string& font, int s
         const float scale = stbtt_ScaleForMappingEmToPixels(&f->info, static_cast<float>(size));
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
-        fonts.push_back({f, scale, ceilPixels(static_cast<float>(ascent) * scale),
-                         ceilPixels(static_cast<float>(descent) * scale),
-                         ceilPixels(static_cast<float>(ascent - descent) * scale)});
+        fonts.push_back(
+            {f,
+             scale,
+             {ceilPixels(static_cast<float>(ascent) * scale), ceilPixels(static_cast<float>(descent) * scale),
+              ceilPixels(static_cast<float>(ascent - descent) * scale)}});
     }
     return chains_.emplace(key, std::move(fonts)).first->second;
 }
@@ -137,29 +139,21 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
     endRun();
     out.width = *std::max_element(lineWidths.begin(), lineWidths.end());
 
-    // Every line shares one baseline and height from the faces this text uses, so a mixed
-    // Latin/Chinese line and a Latin-only line stack evenly.
-    if (std::find(used.begin(), used.end(), true) == used.end()) used[0] = true;
-    int descent = 0;
-    for (size_t f = 0; f < fonts.size(); ++f) {
-        if (!used[f]) continue;
-        out.ascent = std::max(out.ascent, fonts[f].ascent);
-        descent = std::max({descent, -fonts[f].descent, fonts[f].height - fonts[f].ascent});
-    }
-    // The lowest strokes (an underscore at small sizes) land a row below the face's descent.
-    out.lineHeight = out.ascent + descent + 1;
+    std::vector<FaceMetrics> metrics;
+    for (const Sized& f : fonts) metrics.push_back(f.metrics);
+    out.settle(metrics, std::move(used));
     return out;
 }
 
 Size StbText::measure(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
-    return {static_cast<float>(l.width), static_cast<float>(l.height())};
+    return l.size();
 }
 
 TextRaster::Rendered StbText::render(const std::string& font, float size, std::string_view text,
                                      TexelOrder order) {
     const Layout l = layout(font, size, text);
-    Rendered out{{}, {static_cast<float>(l.width), static_cast<float>(l.height())}, l.missing};
+    Rendered out{{}, l.size(), l.missing};
     out.picture.order = order;
     if (l.width <= 0 || l.height() <= 0) return out;
 

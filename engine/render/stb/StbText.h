@@ -29,18 +29,15 @@ class StbText : public TextRaster {
     struct Sized {
         const Face* face;
         float scale;
-        int ascent, descent, height;  // FreeType's rounding: ascent down from, descent up to the baseline
+        FaceMetrics metrics;
     };
     struct Glyph {
         const Sized* font;
         int index;  // 0: the face's missing-glyph box
         int x, line;
     };
-    struct Layout {
-        int width = 0, lineHeight = 0, ascent = 0, lines = 1;
+    struct Layout : TextLines {
         std::vector<Glyph> glyphs;
-        char32_t missing = 0;
-        int height() const { return lines * lineHeight; }
     };
 
     Layout layout(const std::string& font, float size, std::string_view text);
