@@ -40,6 +40,7 @@ struct Case {
     const char* what;
     const char* text;
     float size;
+    const char* font = kGameFont;
 };
 constexpr Case kCases[] = {
     {"Latin", "Buy Bombs", 24},
@@ -48,7 +49,7 @@ constexpr Case kCases[] = {
     {"Chinese", "购买全屏炸弹", 24},
     {"mixed", "2000金币", 20},
     {"multi-line", "购买生命上限＋1\n10000金币", 24},
-    {"kerned pairs", "AVATAR WAVE To", 28},
+    {"kerned pairs, proportional", "AVATAR WAVE To", 28, "Helvetica"},
     {"underscore", "_", 12},
     {"empty", "", 24},
     {"missing glyph", "Ok \U0010FFFD", 24},
@@ -59,14 +60,13 @@ TEST(StbText, MeasuresAndDrawsAsSdlTtfDoes) {
     StbText stb;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        const Size want = ttf.measure(kGameFont, c.size, c.text),
-                   got = stb.measure(kGameFont, c.size, c.text);
+        const Size want = ttf.measure(c.font, c.size, c.text), got = stb.measure(c.font, c.size, c.text);
         ASSERT_GT(want.height, 0) << "no font installed";
         EXPECT_NEAR(got.width, want.width, kMeasureTolerance);
         EXPECT_NEAR(got.height, want.height, kMeasureTolerance);
 
-        const TextRaster::Rendered drawn = stb.render(kGameFont, c.size, c.text, TexelOrder::Rgba);
-        const TextRaster::Rendered reference = ttf.render(kGameFont, c.size, c.text, TexelOrder::Rgba);
+        const TextRaster::Rendered drawn = stb.render(c.font, c.size, c.text, TexelOrder::Rgba);
+        const TextRaster::Rendered reference = ttf.render(c.font, c.size, c.text, TexelOrder::Rgba);
         EXPECT_EQ(drawn.size, got) << "drawn as measured";
         EXPECT_EQ(drawn.missing, reference.missing);
         if (got.width == 0) {

@@ -90,7 +90,6 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
     // advance where a glyph's ink does, as a rendered run's does.
     int runStart = 0, pen = 0, inkRight = 0, inkLeft = 0;
     const Sized* runFont = nullptr;
-    int previous = -1;
     const auto endRun = [&] {
         if (!runFont) return;
         lineWidths.back() += std::max(pen, inkRight) - std::min(0, inkLeft);
@@ -120,11 +119,7 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
             runFont = &s;
             runStart = lineWidths.back();
             pen = inkRight = inkLeft = 0;
-            previous = -1;
         }
-        if (previous >= 0)
-            pen += roundPixels(static_cast<float>(stbtt_GetGlyphKernAdvance(&s.face->info, previous, index)) *
-                               s.scale);
         int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphHMetrics(&s.face->info, index, &advance, &bearing);
         stbtt_GetGlyphBitmapBox(&s.face->info, index, s.scale, s.scale, &x0, &y0, &x1, &y1);
@@ -134,7 +129,6 @@ StbText::Layout StbText::layout(const std::string& font, float size, std::string
             inkRight = std::max(inkRight, pen + x1);
         }
         pen += roundPixels(static_cast<float>(advance) * s.scale);
-        previous = index;
     }
     endRun();
     out.width = *std::max_element(lineWidths.begin(), lineWidths.end());

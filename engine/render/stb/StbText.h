@@ -12,8 +12,9 @@ namespace kite {
 // Texts through stb_truetype, for a build without SDL_ttf: the same chain of font files as the
 // desktop's (findFontFiles; index 0 of a collection) and, as closely as stb allows, FreeType's
 // metrics through SDL_ttf: layouts measure texts, so a label must come out the size it does there.
-// The em is scaled to the point size, ascent and descent round up as FreeType's do, advances and
-// kerning round to whole pixels as hinting leaves them, and every line shares one baseline.
+// The em is scaled to the point size, ascent and descent round up as FreeType's do, advances round
+// to whole pixels as hinting leaves them, and every line shares one baseline. No pair kerning: SDL_ttf
+// as the desktop has it measures DejaVu's kerned pairs ("AV", "To") at their plain advances.
 class StbText : public TextRaster {
   public:
     StbText();
