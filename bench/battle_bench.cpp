@@ -43,6 +43,7 @@
 #include "engine/render/gles/EglContext.h"
 #include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteGroup.h"
@@ -553,7 +554,8 @@ void BM_BattleFrameWorstGles(benchmark::State& state) {
     std::string why;
     // A surface of the window's size, drawn to straight as a phone's window is.
     std::unique_ptr<kite::EglContext> context = kite::EglContext::create(kWidth, kHeight, why);
-    std::unique_ptr<kite::GlesRenderer> renderer = context ? kite::GlesRenderer::create({}) : nullptr;
+    std::unique_ptr<kite::GlesRenderer> renderer =
+        context ? kite::GlesRenderer::create({.text = std::make_unique<kite::TtfTextRaster>()}) : nullptr;
     if (!renderer) {
         state.SkipWithError(("no GL ES renderer: " + why).c_str());
         return;

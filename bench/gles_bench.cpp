@@ -27,6 +27,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/gles/EglContext.h"
 #include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -102,7 +103,7 @@ struct Gles {
     Gles() {
         setenv("LP_NUM_THREADS", "1", 1);  // read when the driver loads, on the first context
         context = EglContext::create(kWidth, kHeight, why);  // drawn straight to its surface, as on a phone
-        if (context) renderer = GlesRenderer::create({});
+        if (context) renderer = GlesRenderer::create({.text = std::make_unique<TtfTextRaster>()});
         if (context && !renderer) why = "no GL ES renderer";
     }
     std::string why;

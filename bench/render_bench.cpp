@@ -23,6 +23,7 @@
 #include "engine/render/gles/EglContext.h"
 #include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -261,7 +262,7 @@ void BM_GlesVsSoftware(benchmark::State& state) {
         state.SkipWithError(("no EGL context: " + why).c_str());
         return;
     }
-    auto gles = GlesRenderer::create({.keepFrame = true});
+    auto gles = GlesRenderer::create({.keepFrame = true, .text = std::make_unique<TtfTextRaster>()});
     auto software = SdlRenderer::createOffscreen(kWidth, kHeight);
     if (!gles || !software) {
         state.SkipWithError("no GL ES or no software renderer");

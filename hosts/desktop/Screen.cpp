@@ -6,6 +6,7 @@
 #include "engine/render/gles/EglContext.h"
 #include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "hosts/desktop/FrameRepeatFilter.h"
 
 namespace host {
@@ -39,7 +40,8 @@ class EglScreen : public Screen {
         s->size_ = {static_cast<float>(width), static_cast<float>(height)};
         s->context_ = kite::EglContext::create(1, 1, why);
         if (!s->context_) return nullptr;
-        s->renderer_ = kite::GlesRenderer::create({.keepFrame = true});
+        s->renderer_ =
+            kite::GlesRenderer::create({.keepFrame = true, .text = std::make_unique<kite::TtfTextRaster>()});
         if (!s->renderer_) why = "the GL ES renderer could not be made in the EGL context";
         return s->renderer_ ? std::move(s) : nullptr;
     }
@@ -87,8 +89,10 @@ class GlWindowScreen : public Screen {
         if (SDL_GL_SetSwapInterval(1) != 0)
             kite::log("host: the GL driver offers no vsync; frames are paced by time");
         SDL_Window* window = s->window_;
-        s->renderer_ = kite::GlesRenderer::create(
-            {.keepFrame = true, .skipUnchanged = true, .present = [window] { SDL_GL_SwapWindow(window); }});
+        s->renderer_ = kite::GlesRenderer::create({.keepFrame = true,
+                                                   .skipUnchanged = true,
+                                                   .present = [window] { SDL_GL_SwapWindow(window); },
+                                                   .text = std::make_unique<kite::TtfTextRaster>()});
         if (!s->renderer_) why = "the GL ES renderer could not be made in the window's context";
         return s->renderer_ ? std::move(s) : nullptr;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "engine/render/sdl/TtfTextRaster.h"
+
 namespace kite::test {
 namespace {
 
@@ -50,7 +52,9 @@ std::unique_ptr<GlesBackend> GlesBackend::create(bool ownFrame, int width, int h
     // Drawn into its own texture, the output needs no surface of its size.
     b->context_ = ownFrame ? EglContext::create(1, 1, why) : EglContext::create(width, height, why);
     if (!b->context_) return nullptr;
-    b->renderer_ = GlesRenderer::create({.keepFrame = ownFrame, .blueFirstWhereTaken = blueFirstWhereTaken});
+    b->renderer_ = GlesRenderer::create({.keepFrame = ownFrame,
+                                         .blueFirstWhereTaken = blueFirstWhereTaken,
+                                         .text = std::make_unique<TtfTextRaster>()});
     if (!b->renderer_) {
         why = "the GL ES renderer could not be made";
         return nullptr;

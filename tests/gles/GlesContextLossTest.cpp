@@ -1,6 +1,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/sdl/TtfTextRaster.h"
+
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 #include "tests/support/Harness.h"
@@ -95,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(Recoveries, GlesContextLoss,
                                     std::get<1>(info.param).name;
                          });
 
+// A renderer given nothing to draw texts with says so once and draws every text as nothing.
+TEST(GlesRendererText, WithoutATextRasterEveryTextIsEmpty) {
+    std::string why;
+    auto context = EglContext::create(1, 1, why);
+    ASSERT_NE(context, nullptr) << why;
+    LogCapture log;
+    auto r = GlesRenderer::create({.keepFrame = true});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(log.count("no text raster"), 1u);
+    EXPECT_EQ(r->measureText("Courier-Bold", 24, "Start"), Size{});
+    auto text = textTexture("Courier-Bold", 24, "Start");
+    EXPECT_TRUE(r->renderText(*text));
+    EXPECT_EQ(text->pixelSize(), Size{});
+    r->beginFrame({1067, 640}, {0, 0, 1067, 640}, {1067, 640});
+    drawQuad(*r, text.get(), {0, 0, 400, 100});
+    r->endFrame();
+    TempDir dir;
+    ASSERT_TRUE(r->saveScreenshot(dir.file("shot.png")));
+    EXPECT_EQ(Picture(dir.file("shot.png")).litPixels(0, 0, 1067, 640), 0);
+    EXPECT_EQ(log.count("no text raster"), 1u);
+}
+
 // A window keeps its picture: a frame just like the last one is not drawn or shown again, but one
 // thing changed, or the output invalidated, is.
 TEST(GlesRendererFrames, AnUnchangedFrameIsLeftOutAndAnyChangeDrawsAgain) {
@@ -102,8 +126,10 @@ TEST(GlesRendererFrames, AnUnchangedFrameIsLeftOutAndAnyChangeDrawsAgain) {
     auto context = EglContext::create(1, 1, why);
     ASSERT_NE(context, nullptr) << why;
     int presented = 0;
-    auto r =
-        GlesRenderer::create({.keepFrame = true, .skipUnchanged = true, .present = [&] { ++presented; }});
+    auto r = GlesRenderer::create({.keepFrame = true,
+                                   .skipUnchanged = true,
+                                   .present = [&] { ++presented; },
+                                   .text = std::make_unique<TtfTextRaster>()});
     ASSERT_NE(r, nullptr);
     TempDir dir;
     auto frame = [&](Rgba colour, float x = 100) {

@@ -8,6 +8,7 @@
 
 #include "engine/render/gles/PictureDecoder.h"
 #include "engine/render/sdl/SdlHandles.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "tests/gles/Backends.h"
 #include "tests/sdl/SdlTestSupport.h"
 #include "tests/support/Harness.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/assets/ContentFiles.h"
-#include "engine/render/sdl/FontFinder.h"
+#include "engine/render/FontFinder.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TtfText.h"
 #include "game/ui/Strings.h"

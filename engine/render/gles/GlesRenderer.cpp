@@ -1,7 +1,6 @@
 #include "engine/render/gles/GlesRenderer.h"
 
 #include <GLES2/gl2ext.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cassert>
@@ -12,6 +11,7 @@
 #include "engine/assets/ImageInfo.h"
 #include "engine/base/Log.h"
 #include "engine/render/OpaqueCover.h"
+#include "engine/render/gles/PngWriter.h"
 
 namespace kite {
 namespace {
@@ -134,6 +134,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(Options options) {
         std::strstr(extensions, "GL_EXT_texture_format_BGRA8888"))
         r->texels_ = TexelOrder::Bgra;
     if (!r->makeDeviceObjects()) return nullptr;
+    if (!r->options_.text) warn("render: no text raster was given, so every text draws empty");
     return r;
 }
 
@@ -190,13 +191,17 @@ bool GlesRenderer::buildText(Texture& texture, GLuint& out, bool& opaque, bool r
     opaque = false;
     if (!textured_.name()) return false;
     const auto& src = texture.textSource();
-    const TtfText::Rendered text = text_.renderTexture(texture, reportMissingGlyphs);
-    if (!text.pixels) return text.size.width == 0 && text.size.height > 0;
-    const DecodedPicture picture = packSurface(text.pixels.get(), texels_);
+    if (!options_.text) {
+        texture.setPixelSize({});
+        return true;
+    }
+    const TextRaster::Rendered text = options_.text->renderTexture(texture, texels_, reportMissingGlyphs);
+    const DecodedPicture& picture = text.picture;
     if (!picture.error.empty()) {
         warn("render: cannot convert the text \"%s\" for GL: %s", src.text.c_str(), picture.error.c_str());
         return false;
     }
+    if (picture.pixels.empty()) return text.size.width == 0 && text.size.height > 0;
     if (picture.width > maxTextureSize_ || picture.height > maxTextureSize_) {
         warn("render: the text \"%s\" is %d x %d, beyond the GL limit of %d", src.text.c_str(), picture.width,
              picture.height, maxTextureSize_);
@@ -277,7 +282,7 @@ void GlesRenderer::unloadTexture(Texture& texture) {
 }
 
 Size GlesRenderer::measureText(const std::string& font, float fontSize, const std::string& text) {
-    return text_.measure(font, fontSize, text);
+    return options_.text ? options_.text->measure(font, fontSize, text) : Size{};
 }
 
 bool GlesRenderer::renderText(Texture& texture) {
@@ -566,9 +571,8 @@ bool GlesRenderer::saveScreenshot(const std::string& path) {
         uint8_t* to = rgb.data() + static_cast<size_t>(y) * w * 3;
         for (int x = 0; x < w; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
     }
-    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24));
-    if (!shot || IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-        warn("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (std::string why; !writeRgbPng(path, w, h, rgb.data(), why)) {
+        warn("render: cannot write %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/gles/GlProgram.h"
 #include "engine/render/gles/PictureDecoder.h"
-#include "engine/render/sdl/TtfText.h"
 
 namespace kite {
 
@@ -44,6 +44,8 @@ class GlesRenderer : public Renderer {
         // Pictures go to GL blue first where the driver takes them so; false keeps them red first,
         // as on a driver that does not.
         bool blueFirstWhereTaken = true;
+        // What lays out and draws texts; without one every text is empty.
+        std::unique_ptr<TextRaster> text;
     };
 
     // Null (with one log line) when there is no current context or its shaders do not build.
@@ -139,7 +141,6 @@ class GlesRenderer : public Renderer {
     int maxTextureSize_ = kDefaultMaxTextureSize;
     TexelOrder texels_ = TexelOrder::Rgba;  // chosen with the first context, kept for the next
     std::string driver_;
-    TtfText text_;
     std::unordered_map<uint32_t, Entry> textures_;
     uint32_t nextId_ = 1;
 

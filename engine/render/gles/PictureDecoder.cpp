@@ -7,38 +7,14 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <new>
 
-#include "engine/assets/ImageInfo.h"
+#include "engine/render/PictureFile.h"
 #include "engine/render/gles/DecodeWorkers.h"
-#include "engine/render/sdl/SdlHandles.h"
 
 namespace kite {
 namespace {
-
-// Colour times alpha in place; most atlas texels are fully clear or fully opaque.
-bool premultiply(PageBytes& rgba) {
-    bool opaque = true;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        const uint8_t a = rgba[i + 3];
-        if (a == 255) continue;
-        opaque = false;
-        for (size_t c = 0; c < 3; ++c) rgba[i + c] = timesAlpha(rgba[i + c], a);
-    }
-    return opaque;
-}
-
-bool readFile(const std::string& path, PageBytes& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) return false;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    return in.gcount() == size;
-}
 
 void decodePng(const PageBytes& bytes, DecodedPicture& out) {
     png_image image{};
@@ -105,6 +81,14 @@ void decodeJpeg(const PageBytes& bytes, DecodedPicture& out) {
     jpeg_destroy_decompress(&info);
 }
 
+void decodePngOrJpeg(const PageBytes& bytes, DecodedPicture& out) {
+    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
+        decodePng(bytes, out);
+    else
+        decodeJpeg(bytes, out);
+}
+
 }  // namespace
 
 void* mapPages(size_t bytes) {
@@ -118,29 +102,7 @@ void unmapPages(void* p, size_t bytes) {
 }
 
 DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order) {
-    DecodedPicture out;
-    out.order = order;
-    // The header is checked before the data: a few bytes claiming 65535 x 65535 would ask for 16 GB.
-    if (!usableImageFileSize(path, maxSide, out.error)) return out;
-    PageBytes bytes;
-    if (!readFile(path, bytes)) {
-        out.error = "unreadable";
-        return out;
-    }
-    try {
-        static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-        if (bytes.size() >= 4 &&
-            std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
-            decodePng(bytes, out);
-        else
-            decodeJpeg(bytes, out);
-    } catch (const std::bad_alloc&) {
-        out.pixels.clear();
-        out.error = "too large for the memory left";
-    }
-    if (!out.error.empty()) return out;
-    out.opaque = premultiply(out.pixels);
-    return out;
+    return decodePictureFileWith(decodePngOrJpeg, path, maxSide, order);
 }
 
 std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide, TexelOrder order) {
@@ -149,27 +111,6 @@ std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide
     std::future<DecodedPicture> result = task->get_future();
     if (!DecodeWorkers::shared().post([task] { (*task)(); })) (*task)();
     return result;
-}
-
-DecodedPicture packSurface(SDL_Surface* surface, TexelOrder order) {
-    DecodedPicture out;
-    out.order = order;
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(
-        surface, order == TexelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        out.error = SDL_GetError();
-        return out;
-    }
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    out.pixels.resize(rowBytes * rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy_n(from, rowBytes, out.pixels.data() + y * rowBytes);
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.opaque = premultiply(out.pixels);
-    return out;
 }
 
 }  // namespace kite

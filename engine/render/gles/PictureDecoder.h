@@ -1,64 +1,20 @@
 #pragma once
-#include <SDL.h>
-
-#include <cstddef>
-#include <cstdint>
 #include <future>
 #include <string>
-#include <vector>
+
+#include "engine/render/DecodedPicture.h"
 
 namespace kite {
 
-void* mapPages(size_t bytes);  // throws std::bad_alloc when the system has none to give
-void unmapPages(void* p, size_t bytes);
-
-// Pages mapped for one buffer alone and given back to the system when it goes. Decoded pictures
-// are megabytes made on worker threads: freed through malloc, each would stay in its worker's
-// arena, and a long run's memory would creep up arena by arena.
-template <class T>
-struct PageAllocator {
-    using value_type = T;
-    PageAllocator() = default;
-    template <class U>
-    PageAllocator(const PageAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(mapPages(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { unmapPages(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const PageAllocator<U>&) const {
-        return true;
-    }
-};
-using PageBytes = std::vector<uint8_t, PageAllocator<uint8_t>>;
-
-// The order of a texel's bytes. Blue first is what a software rasteriser's fast path reads
-// straight into a window's pixels; drivers that know it take it through GL_EXT_texture_format_BGRA8888.
-enum class TexelOrder { Rgba, Bgra };
-
-// A picture as GL takes it: rows packed top first, four bytes a texel in the given order (alpha
-// last), each colour already multiplied by its alpha.
-struct DecodedPicture {
-    PageBytes pixels;
-    int width = 0, height = 0;
-    TexelOrder order = TexelOrder::Rgba;
-    bool opaque = false;  // every alpha is full
-    std::string error;    // why there are no pixels; empty when there are
-};
-
-// A colour channel times an alpha, rounded: how every texel and vertex colour goes to GL.
-inline uint8_t timesAlpha(uint8_t channel, uint8_t alpha) {
-    return static_cast<uint8_t>((channel * alpha + 127) / 255);
-}
-
-// A PNG or JPEG file decoded by libpng or libjpeg, which keep no state between pictures, so any
-// thread may decode. Pictures with a side beyond maxSide, cut short or damaged give an error.
+// A PNG or JPEG file decoded for GL. Pictures with a side beyond maxSide, cut short or damaged give
+// an error. The desktop and the phone decode with libpng and libjpeg, which keep no state between
+// pictures, so any thread may decode; the browser links stb_image in their place.
 DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order = TexelOrder::Rgba);
 
-// The same on one of the process's decode workers: a screen's atlases decode side by side while
-// the screen is built. A future dropped before its decode ran lets the worker finish into nothing.
+// The same, started now and collected later. With worker threads a screen's atlases decode side by
+// side while the screen is built, and a future dropped before its decode ran lets the worker finish
+// into nothing; without them the picture is decoded at once and the future is ready.
 std::future<DecodedPicture> decodePictureFileAsync(std::string path, int maxSide,
                                                    TexelOrder order = TexelOrder::Rgba);
-
-// A surface of any format (a rendered text) in the same form.
-DecodedPicture packSurface(SDL_Surface* surface, TexelOrder order = TexelOrder::Rgba);
 
 }  // namespace kite

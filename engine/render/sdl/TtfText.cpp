@@ -5,31 +5,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/sdl/FontFinder.h"
+#include "engine/render/FontFinder.h"
+#include "engine/render/TextRaster.h"
 
 namespace kite {
 namespace {
-
-// One character at s[i], advancing i. A malformed byte reads as U+FFFD and is skipped alone.
-char32_t nextChar(std::string_view s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t code = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        const auto more = static_cast<unsigned char>(s[i + k]);
-        if ((more & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (more & 0x3F);
-    }
-    i += len;
-    return code;
-}
 
 // Adds a run's coverage to the canvas ("over" on alpha alone): every pixel stays pure white, so
 // a tint reaches the anti-aliased edges unchanged.
@@ -53,10 +33,6 @@ void addCoverage(SDL_Surface* piece, SDL_Surface* canvas, int atX, int atY) {
             dst[x] = (over << 24) | 0xFFFFFFu;
         }
     }
-}
-
-int pointSize(float size) {
-    return std::max(1, static_cast<int>(std::lround(size)));
 }
 
 }  // namespace
@@ -97,14 +73,14 @@ const std::vector<TTF_Font*>& TtfText::chain(const std::string& font, int size) 
 
 TtfText::Layout TtfText::layout(const std::string& font, float size, std::string_view text) {
     Layout out;
-    const auto& fonts = chain(font, pointSize(size));
+    const auto& fonts = chain(font, textPointSize(size));
     if (fonts.empty()) return out;
 
     std::vector<bool> used(fonts.size());
     int line = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
-        const char32_t c = nextChar(text, i);
+        const char32_t c = nextCodePoint(text, i);
         if (c == '\n') {
             ++line;
             continue;
@@ -123,18 +99,9 @@ TtfText::Layout TtfText::layout(const std::string& font, float size, std::string
     }
     out.lines = line + 1;
 
-    // Every line shares one baseline and height from the faces this text uses, so a mixed
-    // Latin/Chinese line and a Latin-only line stack evenly.
-    if (std::find(used.begin(), used.end(), true) == used.end()) used[0] = true;
-    int descent = 0;
-    for (size_t f = 0; f < fonts.size(); ++f) {
-        if (!used[f]) continue;
-        out.ascent = std::max(out.ascent, TTF_FontAscent(fonts[f]));
-        descent = std::max(
-            {descent, -TTF_FontDescent(fonts[f]), TTF_FontHeight(fonts[f]) - TTF_FontAscent(fonts[f])});
-    }
-    // The lowest strokes (an underscore at small sizes) land a row below the face's descent.
-    out.lineHeight = out.ascent + descent + 1;
+    std::vector<FaceMetrics> metrics;
+    for (TTF_Font* f : fonts) metrics.push_back({TTF_FontAscent(f), TTF_FontDescent(f), TTF_FontHeight(f)});
+    out.settle(metrics, std::move(used));
 
     std::vector<int> cursor(out.lines, 0);
     for (auto& run : out.runs) {
@@ -149,7 +116,7 @@ TtfText::Layout TtfText::layout(const std::string& font, float size, std::string
 
 Size TtfText::measure(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
-    return {static_cast<float>(l.width), static_cast<float>(l.height())};
+    return l.size();
 }
 
 char32_t TtfText::firstMissingGlyph(const std::string& font, float size, std::string_view text) {
@@ -160,15 +127,13 @@ TtfText::Rendered TtfText::renderTexture(Texture& texture, bool reportMissingGly
     const Texture::TextSource& src = texture.textSource();
     Rendered text = render(src.font, src.fontSize, src.text);
     texture.setPixelSize(text.size);
-    if (reportMissingGlyphs && text.missing)
-        warn("text: no installed font has U+%04X, in \"%s\"", static_cast<unsigned>(text.missing),
-             src.text.c_str());
+    if (reportMissingGlyphs && text.missing) reportMissingGlyph(src, text.missing);
     return text;
 }
 
 TtfText::Rendered TtfText::render(const std::string& font, float size, std::string_view text) {
     const Layout l = layout(font, size, text);
-    Rendered out{nullptr, {static_cast<float>(l.width), static_cast<float>(l.height())}, l.missing};
+    Rendered out{nullptr, l.size(), l.missing};
     if (l.width <= 0 || l.height() <= 0) return out;
 
     SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height(), 32, SDL_PIXELFORMAT_ARGB8888));

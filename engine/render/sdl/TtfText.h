@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/SdlHandles.h"
 
@@ -44,11 +45,8 @@ class TtfText {
         std::string utf8;
         int x, line;
     };
-    struct Layout {
-        int width = 0, lineHeight = 0, ascent = 0, lines = 1;
+    struct Layout : TextLines {
         std::vector<Run> runs;
-        char32_t missing = 0;
-        int height() const { return lines * lineHeight; }
     };
 
     Layout layout(const std::string& font, float size, std::string_view text);

@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/JavaSide.h"
 #include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/sdl/TtfTextRaster.h"
 #include "game/app/GameRuntime.h"
 #include "game/app/jni/JniJavaSide.h"
 #include "game/app/jni/JniJavaSound.h"
@@ -58,7 +59,7 @@ void JNICALL rendererInit(JNIEnv*, jclass, jint width, jint height) {
     gameThread = std::this_thread::get_id();
     // Without a current context (a plain JVM) the runtime falls back to drawing nothing.
     if (!gles && !game_runtime::isLaunched()) {
-        gles = kite::GlesRenderer::create({}).release();
+        gles = kite::GlesRenderer::create({.text = std::make_unique<kite::TtfTextRaster>()}).release();
         if (gles) {
             kite::Director::shared().setRenderer(gles);
             kite::log("GameBridge: drawing with OpenGL ES on %s", gles->driverName().c_str());

@@ -1,4 +1,4 @@
-#include "engine/render/sdl/FontFinder.h"
+#include "engine/render/FontFinder.h"
 
 #include <sys/stat.h>
 
