@@ -14,13 +14,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/gles/GlesRenderer.h"
+#include "engine/render/stb/StbText.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
 #include "hosts/inspect/TreeDump.h"
 #include "hosts/keys/BattleKeys.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"
-#include "hosts/web/WebText.h"
 
 // clang-format off
 EM_JS(void, ww_console, (const char* line, int warning), {
@@ -53,13 +53,13 @@ struct Host {
     bool contextLost = false;
 };
 
-Host& host() {
+Host& pageHost() {
     static Host* h = new Host();  // lives as long as the page
     return *h;
 }
 
 bool makeContext() {
-    Host& h = host();
+    Host& h = pageHost();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
@@ -81,7 +81,7 @@ void canvasPixels(int& width, int& height) {
 }
 
 void frame() {
-    Host& h = host();
+    Host& h = pageHost();
     if (h.contextLost) return;
     const double now = emscripten_get_now() / 1000.0;
     // The Director catches up at most a quarter of a second after a stall; a first frame is one.
@@ -122,13 +122,13 @@ EMSCRIPTEN_KEEPALIVE void ww_key(const char* code, int down) {
     } else if (key->menu) {
         if (down) game_runtime::keyMenu();
     } else {
-        host().keys.key(*key->game, down != 0);
+        pageHost().keys.key(*key->game, down != 0);
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void ww_resize(int width, int height) {
     game_runtime::surfaceChanged(width, height);
-    if (host().renderer) host().renderer->invalidate();
+    if (pageHost().renderer) pageHost().renderer->invalidate();
 }
 
 // The page was hidden (another tab, the phone's home screen) or shown again.
@@ -137,20 +137,20 @@ EMSCRIPTEN_KEEPALIVE void ww_background(int hidden) {
         emscripten_pause_main_loop();
         game_runtime::pause();
     } else {
-        host().lastFrame = 0;
+        pageHost().lastFrame = 0;
         game_runtime::resume();
         emscripten_resume_main_loop();
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void ww_context_lost() {
-    host().contextLost = true;
+    pageHost().contextLost = true;
     kite::log("web: the WebGL context was lost");
 }
 
 // A fresh context on the same canvas: the renderer makes everything again from its sources.
 EMSCRIPTEN_KEEPALIVE void ww_context_restored() {
-    Host& h = host();
+    Host& h = pageHost();
     emscripten_webgl_destroy_context(h.context);
     if (!makeContext()) return;
     h.contextLost = false;
@@ -165,8 +165,9 @@ EMSCRIPTEN_KEEPALIVE void ww_context_restored() {
 // frees it.
 EMSCRIPTEN_KEEPALIVE char* ww_tree() {
     const kite::Scene* scene = kite::Director::shared().runningScene();
-    const std::string text = scene ? host::dumpTree(*scene).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                                   : "null";
+    const std::string text =
+        scene ? host::dumpTree(*scene).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              : "null";
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
@@ -182,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE void ww_pay_answer(int pack, int approved) {
 }  // extern "C"
 
 int main() {
-    Host& h = host();
+    Host& h = pageHost();
     h.speed = ww_speed();
     kite::setLogSink([](std::string_view line, kite::LogLevel level) {
         const std::string text(line);
@@ -192,7 +193,8 @@ int main() {
     h.audio = std::make_unique<kite::JavaSideAudio>(h.sound);
     kite::Director::shared().setAudio(h.audio.get());
     if (makeContext()) {
-        h.renderer = kite::GlesRenderer::create({.skipUnchanged = true, .text = web::makeText()});
+        h.renderer =
+            kite::GlesRenderer::create({.skipUnchanged = true, .text = std::make_unique<kite::StbText>()});
         if (h.renderer) kite::Director::shared().setRenderer(h.renderer.get());
     }
     game_runtime::setContentRoot(kContentRoot);
