@@ -11,7 +11,7 @@ const SCRIPT = fs.readFileSync(path.join(__dirname, "../../hosts/web/js/browser-
 
 // One origin: its databases (name -> Map of object stores) and the locks its tabs hold.
 function makeOrigin() {
-  return { databases: new Map(), locks: new Set(), transactions: 0, failNext: 0, refuseOpen: false, persists: 0 };
+  return { databases: new Map(), locks: new Set(), transactions: 0, failNext: 0, refuseOpen: false, refuseRead: false, persists: 0 };
 }
 
 const later = (fn) => setTimeout(fn, 0);
@@ -36,6 +36,10 @@ function fakeIndexedDB(origin) {
         getAll() {
           const request = {};
           later(() => {
+            if (origin.refuseRead) {
+              request.onerror({ preventDefault() {} });
+              return;
+            }
             request.result = [...rows.values()].map((row) => structuredClone(row));
             request.onsuccess();
           });
@@ -143,10 +147,12 @@ test("a second tab shows the save and never writes", async () => {
   assert.equal(origin.persists, 1, "only the owner asks for persistent storage");
 });
 
-test("without IndexedDB, or when it refuses, the save is unavailable", async () => {
+test("without IndexedDB, or when it refuses to open or read, the save is unavailable", async () => {
   for (const [what, setUp] of [
     ["no IndexedDB", (origin) => openTab(origin, { indexedDB: false })],
     ["refused open", (origin) => ((origin.refuseOpen = true), openTab(origin))],
+    // Writing over a save it cannot read would take it for a first start.
+    ["refused read", (origin) => ((origin.refuseRead = true), openTab(origin))],
   ]) {
     const origin = makeOrigin();
     const save = await setUp(origin).open("wyrmwing");
