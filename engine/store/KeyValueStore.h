@@ -27,17 +27,18 @@ class KeyValueStore {
     // number is 0). Rows of keys it does not know are for it to keep or drop too.
     using RowCheck = std::function<bool(const std::string& key, Type type, std::int64_t number)>;
 
-    // Opens the save at path with the backend this build links. The database file (desktop and
-    // phone): owned by this program alone: while another program holds it, this one loads what is
-    // saved, logged, and keeps nothing (kInUse). A file that is not a healthy database is moved aside
-    // as "<path>.corrupt-<time>" with its companions (never overwritten), logged, and a fresh store is
-    // started with the rows that still read and pass `keep`. A healthy file that cannot be written now
-    // (a read-only folder, a full disk, an I/O error, a companion that is no file) is opened
-    // read-only, logged: what it holds loads, and each commit tries to take writes again. A healthy
-    // file only a newer SQLite writes, in a folder that takes writes, is carried into a fresh store
-    // the same way. Returns nullptr only if there is nothing to read and no store can be made.
-    // In a browser the page's storage holds the save and `keep` has nothing to do: it has no damaged
-    // files to carry rows out of.
+    // Opens the save at path with the backend this build links.
+    // SQLite (desktop, phone): the database file is owned by this program alone: while another
+    // program holds it, this one loads what is saved, logged, and keeps nothing (kInUse). A file that
+    // is not a healthy database is moved aside as "<path>.corrupt-<time>" with its companions (never
+    // overwritten), logged, and a fresh store is started with the rows that still read and pass
+    // `keep`. A healthy file that cannot be written now (a read-only folder, a full disk, an I/O
+    // error, a companion that is no file) is opened read-only, logged: what it holds loads, and each
+    // commit tries to take writes again. A healthy file only a newer SQLite writes, in a folder that
+    // takes writes, is carried into a fresh store the same way. Returns nullptr only if there is
+    // nothing to read and no store can be made.
+    // Browser: the page's storage holds the one save whatever the path; `keep` has no damaged file
+    // to carry rows out of (BrowserBackend).
     static std::unique_ptr<KeyValueStore> open(const std::string& path, const RowCheck& keep = {});
 
     // A store over a backend that has loaded `saved`; `unsaved` are rows the backend was asked to
