@@ -1,4 +1,4 @@
-#include "engine/store/FolderLock.h"
+#include "engine/store/sqlite/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

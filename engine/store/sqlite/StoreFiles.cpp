@@ -1,4 +1,4 @@
-#include "engine/store/StoreFiles.h"
+#include "engine/store/sqlite/StoreFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
