@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 union SDL_Event;
 struct _SDL_GameController;

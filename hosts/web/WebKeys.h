@@ -2,7 +2,7 @@
 #include <optional>
 #include <string_view>
 
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 namespace web {
 

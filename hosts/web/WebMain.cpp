@@ -18,7 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
 #include "hosts/inspect/TreeDump.h"
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleKeys.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/RefCounted.h"
 #include "hosts/desktop/drive/AutoplayScreens.h"
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleKeys.h"
 #include "tests/game/BattleFixture.h"
 
 namespace host {

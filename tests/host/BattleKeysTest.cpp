@@ -8,8 +8,8 @@
 #include "game/screens/QM_Menu.h"
 #include "hosts/desktop/DirectorTarget.h"
 #include "hosts/desktop/LogBook.h"
-#include "hosts/desktop/drive/BattleEntry.h"
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleEntry.h"
+#include "hosts/battle/BattleKeys.h"
 #include "hosts/desktop/drive/ScriptRunner.h"
 #include "tests/game/BattleFixture.h"
 

@@ -20,7 +20,7 @@
 #include "game/ui/DialogZ.h"
 #include "game/ui/Notifications.h"
 #include "game/ui/QM_Bsp.h"
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleKeys.h"
 #include "hosts/desktop/drive/Invariants.h"
 #include "tests/game/DialogFixture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hosts/desktop/drive/SdlGameKeys.h"
-#include "hosts/keys/GameKeys.h"
-#include "hosts/keys/Steering.h"
+#include "hosts/battle/GameKeys.h"
+#include "hosts/battle/Steering.h"
 
 namespace host {
 namespace {

@@ -227,7 +227,7 @@ export class GamePage {
       "the tutorial to let the battle go");
   }
 
-  // The saved rows, as the page's IndexedDB holds them: key -> value.
+  // The saved rows, as the page's IndexedDB holds them: key -> value (numbers as numbers).
   savedRows() {
     return this.page.evaluate(() => new Promise((done, fail) => {
       const request = indexedDB.open("wyrmwing");
@@ -242,7 +242,7 @@ export class GamePage {
         const all = db.transaction("fields").objectStore("fields").getAll();
         all.onsuccess = () => {
           const rows = {};
-          for (const row of all.result) rows[row.key] = row.value;
+          for (const row of all.result) rows[row.key] = row.type === "int" ? Number(row.value) : row.value;
           db.close();
           done(rows);
         };

@@ -17,8 +17,8 @@
 #include "game/battle/content/QM_Sp.h"
 #include "game/state/Mission.h"
 #include "game/state/QM_App.h"
-#include "hosts/desktop/drive/BattleEntry.h"
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleEntry.h"
+#include "hosts/battle/BattleKeys.h"
 #include "hosts/desktop/drive/BattleView.h"
 
 namespace host {

@@ -8,7 +8,7 @@
 #include "hosts/desktop/drive/AutoplayScreens.h"
 #include "hosts/desktop/drive/BattleWatch.h"
 #include "hosts/desktop/drive/Bot.h"
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 class QM_Game;
 

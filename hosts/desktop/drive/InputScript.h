@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 namespace host {
 

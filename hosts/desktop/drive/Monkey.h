@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 #include "hosts/desktop/drive/Invariants.h"
 
 namespace kite {

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/base/Geometry.h"
-#include "hosts/keys/GameKeys.h"
+#include "hosts/battle/GameKeys.h"
 
 namespace host {
 

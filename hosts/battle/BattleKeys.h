@@ -1,6 +1,6 @@
 #pragma once
-#include "hosts/keys/GameKeys.h"
-#include "hosts/keys/Steering.h"
+#include "hosts/battle/GameKeys.h"
+#include "hosts/battle/Steering.h"
 
 class QM_Game;
 

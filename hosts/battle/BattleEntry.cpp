@@ -1,4 +1,4 @@
-#include "hosts/desktop/drive/BattleEntry.h"
+#include "hosts/battle/BattleEntry.h"
 
 #include "engine/base/Log.h"
 #include "game/state/Mission.h"

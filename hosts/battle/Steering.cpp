@@ -1,4 +1,4 @@
-#include "hosts/keys/Steering.h"
+#include "hosts/battle/Steering.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hosts/keys/BattleKeys.h"
+#include "hosts/battle/BattleKeys.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
