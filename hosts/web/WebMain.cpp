@@ -1,6 +1,7 @@
 // The browser host: the game in a page's canvas, drawn by the GL ES 2 renderer on WebGL 1. The
 // page (js/page.js) reads the saves and the payment service's approvals before main runs, and hands
 // the canvas's events to the entry points below, in canvas pixels.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,8 +18,9 @@
 #include "engine/render/stb/StbText.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameRuntime.h"
-#include "hosts/inspect/TreeDump.h"
+#include "hosts/battle/BattleEntry.h"
 #include "hosts/battle/BattleKeys.h"
+#include "hosts/inspect/TreeDump.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"
 
@@ -32,6 +34,15 @@ EM_JS(double, ww_speed, (), {
     const speed = Number(new URLSearchParams(location.search).get("speed") || 1);
     return speed >= 1 && speed <= 16 ? speed : 1;
 });
+// "?battle=N" goes straight into the battle on level N (1-20), as the desktop's --battle does.
+EM_JS(int, ww_battle_asked, (), {
+    const level = Number(new URLSearchParams(location.search).get("battle") || 0);
+    return Number.isInteger(level) && level >= 1 && level <= 20 ? level : 0;
+});
+// "?frame-times" times every frame's update and drawing, the drawing waited for (a benchmark's
+// figure: the waiting costs the page its overlap with the browser's compositor).
+EM_JS(int, ww_frame_times_asked, (), { return new URLSearchParams(location.search).has("frame-times") ? 1 : 0; });
+EM_JS(void, ww_frame_took, (double ms), { (Module.frameTimes = Module.frameTimes || []).push(ms); });
 EM_JS(void, ww_started, (int launched), { Module.gameStarted(launched !== 0); });
 // clang-format on
 
@@ -50,6 +61,7 @@ struct Host {
     host::BattleKeys keys;
     double lastFrame = 0;  // seconds; 0 when the next frame starts the clock afresh
     double speed = 1;      // game seconds per second
+    bool timeFrames = false;
     bool contextLost = false;
 };
 
@@ -89,6 +101,10 @@ void frame() {
     h.lastFrame = now;
     h.keys.beforeFrame(seconds * h.speed);
     game_runtime::frame(seconds * h.speed);
+    if (h.timeFrames) {
+        glFinish();
+        ww_frame_took(emscripten_get_now() - now * 1000.0);
+    }
 }
 
 }  // namespace
@@ -185,6 +201,7 @@ EMSCRIPTEN_KEEPALIVE void ww_pay_answer(int pack, int approved) {
 int main() {
     Host& h = pageHost();
     h.speed = ww_speed();
+    h.timeFrames = ww_frame_times_asked() != 0;
     kite::setLogSink([](std::string_view line, kite::LogLevel level) {
         const std::string text(line);
         ww_console(text.c_str(), level == kite::LogLevel::Warning);
@@ -202,6 +219,8 @@ int main() {
     int width = 0, height = 0;
     canvasPixels(width, height);
     game_runtime::rendererInit(width, height);
+    if (const int level = ww_battle_asked(); level > 0 && game_runtime::isLaunched())
+        host::enterBattle(level);
     ww_started(game_runtime::isLaunched());
     if (game_runtime::isLaunched()) emscripten_set_main_loop(frame, 0, false);
     return 0;

@@ -139,6 +139,8 @@
       }
       running = true;
       document.body.classList.add("running");
+      // The title is drawn by the first frame; the one after it is on the screen.
+      requestAnimationFrame(() => requestAnimationFrame(() => { window.wyrmwingShownAt = performance.now(); }));
       javaSide.answer = (pack, approved) => Module._ww_pay_answer(pack, approved ? 1 : 0);
       javaSide.deliverKeptApprovals();
       setHidden(document.visibilityState === "hidden");
