@@ -109,7 +109,7 @@ TEST_P(PropertyList, CharacterDataReadsAsTinyXmlReadsIt) {
         {"<![CDATA[ ]]>", " "},
         {"\v\f<!-- -->x", "x"},
         {" x ", " x "},
-        {"a<!DOCTYPE x>b<!other>c", "abc"},
+        {"a<!other>b", "ab"},
         {"]]> > }", "]]> > }"},
     };
     for (const Case& c : cases) {
@@ -258,6 +258,19 @@ TEST(RapidXmlTree, RefusesReferencesXmlDoesNotHave) {
     }
 }
 
+TEST(RapidXmlTree, RefusesDocumentTypesTinyXmlEndsEarly) {
+    // tinyxml2 ends a document type at its first '>', so it would read the rest of these as markup.
+    const char* documents[] = {"<!DOCTYPE a [<!ENTITY e 'x'>]>\n<plist><true/></plist>",
+                               "<plist>\n<string>a<!DOCTYPE b>c</string></plist>"};
+    for (const char* xml : documents) {
+        std::string error;
+        EXPECT_EQ(parseXmlTreeRapidXml(xml, &error), std::nullopt) << xml;
+        EXPECT_NE(error.find("a document type only in the prolog, without an internal subset"),
+                  std::string::npos)
+            << error;
+    }
+}
+
 TEST(RapidXmlTree, ParseErrorsNameTheLine) {
     std::string error;
     EXPECT_EQ(parseXmlTreeRapidXml("<plist>\n<dict>\n</plist>", &error), std::nullopt);
@@ -286,7 +299,6 @@ TEST(RapidXmlTree, CountsNestingAsRapidXmlReadsIt) {
         {"many empty elements side by side", "<a>" + repeated("<b x='1'/><c></c>", 5000) + "</a>", true},
         {"markup inside comments, CDATA, PIs and quotes",
          "<a>" + repeated("<!-- <b> --><![CDATA[<b>]]><?pi <b>?><c x='<b>' y=\"/>\"/>", 300) + "</a>", true},
-        {"a doctype's subset", "<!DOCTYPE a [" + repeated("<!ELEMENT b ANY>", 300) + "]><a/>", true},
         {"closings hidden in a declaration's quotes",
          "<r>" + repeated("<a><?xml v=\"?></a>\"?>", 300) + repeated("</a>", 300) + "</r>", false},
         {"openings behind a quoted \"/>\"", repeated("<a x='/>'>", 300) + repeated("</a>", 300), false},

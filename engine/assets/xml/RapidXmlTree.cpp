@@ -12,7 +12,9 @@ namespace kite {
 namespace {
 
 // RapidXML only finds the structure; references are resolved here, as tinyxml2 resolves them.
-constexpr int kParseFlags = rapidxml::parse_no_entity_translation | rapidxml::parse_validate_closing_tags;
+// Document types are kept only to refuse those tinyxml2 would read differently.
+constexpr int kParseFlags = rapidxml::parse_no_entity_translation | rapidxml::parse_validate_closing_tags |
+                            rapidxml::parse_doctype_node;
 
 // RapidXML descends once per open element with no limit of its own. Far more than any property
 // list needs, and far less than a browser's stack holds.
@@ -153,7 +155,8 @@ constexpr Entity kEntities[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quo
 
 class TreeBuilder {
   public:
-    TreeBuilder(std::string_view xml, const char* base) : lines_(xml), base_(base) {}
+    TreeBuilder(std::string_view xml, const char* base, const rapidxml::xml_node<>& root)
+        : lines_(xml), base_(base), root_(&root) {}
     std::string error;
 
     // Recursion as deep as the nesting cap allows.
@@ -165,6 +168,11 @@ class TreeBuilder {
                 child.name.assign(n->name(), n->name_size());
                 child.line = lineOf(n->name());
                 if (!element(*n, child)) return false;
+            } else if (n->type() == rapidxml::node_doctype) {
+                // tinyxml2 ends a document type at its first '>', inside an internal subset too.
+                if (&node != root_ || value.find('[') != std::string_view::npos) {
+                    return fail(n->value(), "a document type only in the prolog, without an internal subset");
+                }
             } else if (n->type() == rapidxml::node_cdata) {
                 appendLines(out.text, value);
             } else if (n->type() == rapidxml::node_data && !whiteSpaceOnly(value) &&
@@ -178,6 +186,11 @@ class TreeBuilder {
     int lineOf(const char* p) { return lines_.at(static_cast<std::size_t>(p - base_)); }
 
   private:
+    bool fail(const char* where, const char* why) {
+        error = "line " + std::to_string(lineOf(where)) + ": " + why;
+        return false;
+    }
+
     // tinyxml2 drops these runs too; it counts \v and \f as white space.
     static bool whiteSpaceOnly(std::string_view s) {
         return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
@@ -227,10 +240,7 @@ class TreeBuilder {
                     }
                 }
             }
-            if (!taken) {
-                error = "line " + std::to_string(lineOf(s.data() + i)) + ": '&' starts no known reference";
-                return false;
-            }
+            if (!taken) return fail(s.data() + i, "'&' starts no known reference");
             i += taken;
         }
         return true;
@@ -238,6 +248,7 @@ class TreeBuilder {
 
     Lines lines_;
     const char* base_;
+    const rapidxml::xml_node<>* root_;
 };
 
 }  // namespace
@@ -254,7 +265,7 @@ std::optional<XmlElement> parseXmlTreeRapidXml(std::string_view xml, std::string
     }
     auto doc = std::make_unique<rapidxml::xml_document<>>();  // its first pool is too big for a stack
     ParseFailure failure;
-    TreeBuilder builder(xml, text.data());
+    TreeBuilder builder(xml, text.data(), *doc);
     if (!parseOrFail(*doc, text.data(), failure)) {
         std::string where =
             failure.where ? "line " + std::to_string(builder.lineOf(failure.where)) + ": " : "";
