@@ -174,9 +174,9 @@ class TreeBuilder {
                     return fail(n->value(), "a document type only in the prolog, without an internal subset");
                 }
             } else if (n->type() == rapidxml::node_cdata) {
-                appendLines(out.text, value);
+                appendText(out.text, value, false);
             } else if (n->type() == rapidxml::node_data && !whiteSpaceOnly(value) &&
-                       !appendText(out.text, value)) {
+                       !appendText(out.text, value, true)) {
                 return false;
             }
         }
@@ -202,27 +202,16 @@ class TreeBuilder {
         return i + 1 < s.size() && s[i + 1] == other ? 2 : 1;
     }
 
-    static void appendLines(std::string& out, std::string_view s) {
-        for (std::size_t i = 0; i < s.size();) {
-            if (s[i] == '\r' || s[i] == '\n') {
-                out += '\n';
-                i += lineEnd(s, i);
-            } else {
-                out += s[i++];
-            }
-        }
-    }
-
-    // Character data with its references resolved. A '&' that starts none is refused: XML allows
-    // no bare '&', and what tinyxml2 makes of one depends on what came before it.
-    bool appendText(std::string& out, std::string_view s) {
+    // Character data, with its references resolved unless it is CDATA. A '&' that starts none is
+    // refused: XML allows no bare '&', and what tinyxml2 makes of one depends on what came before it.
+    bool appendText(std::string& out, std::string_view s, bool references) {
         for (std::size_t i = 0; i < s.size();) {
             if (s[i] == '\r' || s[i] == '\n') {
                 out += '\n';
                 i += lineEnd(s, i);
                 continue;
             }
-            if (s[i] != '&') {
+            if (s[i] != '&' || !references) {
                 out += s[i++];
                 continue;
             }
