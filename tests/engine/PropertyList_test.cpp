@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Reader {
     const char* name;
     XmlTreeReader read;
 };
+void PrintTo(const Reader& reader, std::ostream* out) {
+    *out << reader.name;
+}
 constexpr Reader kReaders[] = {{"TinyXml", parseXmlTreeTinyXml}, {"RapidXml", parseXmlTreeRapidXml}};
 
 class PropertyList : public ::testing::TestWithParam<Reader> {
