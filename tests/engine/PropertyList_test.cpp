@@ -163,6 +163,7 @@ TEST_P(PropertyList, MalformedInputGivesNothingAndAReason) {
         {"attribute without value", "<plist version><true/></plist>"},
         {"unquoted attribute", "<plist version=1><true/></plist>"},
         {"only a comment", "<!-- plist -->"},
+        {"element name of digits", "<plist><1a/></plist>"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -273,6 +274,18 @@ TEST(RapidXmlTree, RefusesDocumentTypesTinyXmlEndsEarly) {
                   std::string::npos)
             << error;
     }
+}
+
+TEST(RapidXmlTree, RefusesNamesThatAreNotXmlNames) {
+    // RapidXML would take these whole; tinyxml2 refuses them or skips the \v.
+    const char* documents[] = {"<plist>\n<\vtrue/></plist>", "<plist>\n<tr\x01ue/></plist>",
+                               "<plist>\n<-a/></plist>"};
+    for (const char* xml : documents) {
+        std::string error;
+        EXPECT_EQ(parseXmlTreeRapidXml(xml, &error), std::nullopt) << xml;
+        EXPECT_EQ(error, "line 2: bad element name") << xml;
+    }
+    EXPECT_TRUE(parseXmlTreeRapidXml("<a:b_c.d-1\xC3\xA9/>", nullptr));
 }
 
 TEST(RapidXmlTree, ParseErrorsNameTheLine) {

@@ -164,8 +164,10 @@ class TreeBuilder {
         for (const rapidxml::xml_node<>* n = node.first_node(); n; n = n->next_sibling()) {
             std::string_view value(n->value(), n->value_size());
             if (n->type() == rapidxml::node_element) {
+                std::string_view name(n->name(), n->name_size());
+                if (!isName(name)) return fail(n->name(), "bad element name");
                 XmlElement& child = out.children.emplace_back();
-                child.name.assign(n->name(), n->name_size());
+                child.name = name;
                 child.line = lineOf(n->name());
                 if (!element(*n, child)) return false;
             } else if (n->type() == rapidxml::node_doctype) {
@@ -189,6 +191,19 @@ class TreeBuilder {
     bool fail(const char* where, const char* why) {
         error = "line " + std::to_string(lineOf(where)) + ": " + why;
         return false;
+    }
+
+    // RapidXML takes any run of characters up to a space, '/', '>' or '?' as a name; tinyxml2 takes
+    // XML's names (bytes past ASCII pass as letters) and skips \v or \f before one.
+    static bool isName(std::string_view s) {
+        auto letter = [](unsigned char c) {
+            return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        };
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (!letter(c) && (i == 0 || !((c >= '0' && c <= '9') || c == '.' || c == '-'))) return false;
+        }
+        return !s.empty();
     }
 
     // tinyxml2 drops these runs too; it counts \v and \f as white space.
