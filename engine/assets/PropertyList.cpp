@@ -1,10 +1,10 @@
 #include "engine/assets/PropertyList.h"
 
-#include <tinyxml2.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/base/Numbers.h"
 
 namespace kite {
 namespace {
@@ -13,27 +13,24 @@ namespace {
 // exhausting the stack.
 constexpr int kMaxDepth = 64;
 
-using tinyxml2::XMLElement;
-using tinyxml2::XMLNode;
-
 class Converter {
   public:
     std::string error;
 
-    std::optional<PlistValue> value(const XMLElement& e, int depth) {
+    std::optional<PlistValue> value(const XmlElement& e, int depth) {
         if (depth > kMaxDepth) return fail(e, "nesting deeper than 64 levels");
-        std::string_view tag = e.Name();
+        const std::string& tag = e.name;
         PlistValue v;
         bool textless = tag == "dict" || tag == "array" || tag == "true" || tag == "false";
-        if (textless && strayText(e)) return fail(e, "text inside <" + std::string(tag) + ">");
+        if (textless && !trim(e.text).empty()) return fail(e, "text inside <" + tag + ">");
         if (tag == "dict") {
             auto d = dict(e, depth);
             if (!d) return std::nullopt;
             v.value = std::move(*d);
         } else if (tag == "array") {
             PlistValue::Array a;
-            for (const XMLElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
-                auto item = value(*c, depth + 1);
+            for (const XmlElement& c : e.children) {
+                auto item = value(c, depth + 1);
                 if (!item) return std::nullopt;
                 a.push_back(std::move(*item));
             }
@@ -53,37 +50,32 @@ class Converter {
         } else if (tag == "real") {
             auto s = text(e);
             if (!s) return std::nullopt;
-            double d = 0;
-            std::string_view t = trim(*s);
-            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-            if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d)) {
-                return fail(e, "bad <real>");
-            }
-            v.value = d;
+            std::optional<double> d = readReal(trim(*s));
+            if (!d || !std::isfinite(*d)) return fail(e, "bad <real>");
+            v.value = *d;
         } else if (tag == "true" || tag == "false") {
-            if (e.FirstChildElement()) return fail(e, "<true/> and <false/> hold nothing");
+            if (!e.children.empty()) return fail(e, "<true/> and <false/> hold nothing");
             v.value = tag == "true";
         } else {
-            return fail(e, "unknown element <" + std::string(tag) + ">");
+            return fail(e, "unknown element <" + tag + ">");
         }
         return v;
     }
 
   private:
-    std::nullopt_t fail(const XMLElement& e, const std::string& why) {
-        error = "line " + std::to_string(e.GetLineNum()) + ": " + why;
+    std::nullopt_t fail(const XmlElement& e, const std::string& why) {
+        error = "line " + std::to_string(e.line) + ": " + why;
         return std::nullopt;
     }
 
     // Keys and values alternate: <key>name</key><value/>.
-    std::optional<PlistValue::Dict> dict(const XMLElement& e, int depth) {
+    std::optional<PlistValue::Dict> dict(const XmlElement& e, int depth) {
         PlistValue::Dict d;
-        for (const XMLElement* k = e.FirstChildElement(); k; k = k->NextSiblingElement()) {
-            if (std::string_view(k->Name()) != "key") return fail(*k, "expected <key> in <dict>");
+        for (auto k = e.children.begin(); k != e.children.end(); ++k) {
+            if (k->name != "key") return fail(*k, "expected <key> in <dict>");
             auto key = text(*k);
             if (!key) return std::nullopt;
-            k = k->NextSiblingElement();
-            if (!k) return fail(e, "<key>" + *key + "</key> has no value");
+            if (++k == e.children.end()) return fail(e, "<key>" + *key + "</key> has no value");
             auto item = value(*k, depth + 1);
             if (!item) return std::nullopt;
             d.insert_or_assign(std::move(*key), std::move(*item));
@@ -91,21 +83,10 @@ class Converter {
         return d;
     }
 
-    // The character data of a leaf element (entities and CDATA resolved, comments skipped).
-    std::optional<std::string> text(const XMLElement& e) {
-        std::string s;
-        for (const XMLNode* n = e.FirstChild(); n; n = n->NextSibling()) {
-            if (n->ToElement()) return fail(e, "<" + std::string(e.Name()) + "> holds markup");
-            if (n->ToText()) s += n->Value();
-        }
-        return s;
-    }
-
-    static bool strayText(const XMLElement& e) {
-        for (const XMLNode* n = e.FirstChild(); n; n = n->NextSibling()) {
-            if (n->ToText() && !trim(n->Value()).empty()) return true;
-        }
-        return false;
+    // The character data of a leaf element.
+    std::optional<std::string> text(const XmlElement& e) {
+        if (!e.children.empty()) return fail(e, "<" + e.name + "> holds markup");
+        return e.text;
     }
 
     static std::string_view trim(std::string_view s) {
@@ -130,13 +111,11 @@ class BraceScanner {
     }
     bool number(float& out) {
         skipSpace();
-        double d = 0;
-        auto [end, ec] = std::from_chars(s_.data() + i_, s_.data() + s_.size(), d);
-        if (ec != std::errc() || !std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
+        auto n = readRealPrefix(s_.substr(i_));
+        if (!n || !std::isfinite(n->value) || std::abs(n->value) > std::numeric_limits<float>::max())
             return false;
-        }
-        i_ = static_cast<size_t>(end - s_.data());
-        out = static_cast<float>(d);
+        i_ += n->length;
+        out = static_cast<float>(n->value);
         return true;
     }
     bool pair(float& a, float& b) {
@@ -176,23 +155,25 @@ const PlistValue* PlistValue::operator[](const std::string& key) const {
 }
 
 std::optional<PlistValue> parsePropertyList(std::string_view xml, std::string* error) {
+    return parsePropertyList(xml, parseXmlTree, error);
+}
+
+std::optional<PlistValue> parsePropertyList(std::string_view xml, XmlTreeReader reader, std::string* error) {
     auto failed = [&](std::string why) -> std::optional<PlistValue> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
     if (xml.empty()) return failed("empty file");
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        const char* why = doc.ErrorStr();
-        return failed(why ? why : "not XML");
-    }
-    const XMLElement* root = doc.RootElement();
-    if (!root || std::string_view(root->Name()) != "plist") return failed("root element is not <plist>");
-    const XMLElement* top = root->FirstChildElement();
-    if (!top) return failed("<plist> is empty");
-    if (top->NextSiblingElement()) return failed("<plist> holds more than one value");
+    std::string why;
+    std::optional<XmlElement> doc = reader(xml, &why);
+    if (!doc) return failed(why.empty() ? "not XML" : std::move(why));
+    if (doc->children.empty() || doc->children.front().name != "plist")
+        return failed("root element is not <plist>");
+    const XmlElement& root = doc->children.front();
+    if (root.children.empty()) return failed("<plist> is empty");
+    if (root.children.size() > 1) return failed("<plist> holds more than one value");
     Converter c;
-    auto v = c.value(*top, 1);
+    auto v = c.value(root.children.front(), 1);
     if (!v) return failed(std::move(c.error));
     return v;
 }

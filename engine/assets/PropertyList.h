@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/assets/XmlTree.h"
 #include "engine/base/Geometry.h"
 
 namespace kite {
@@ -25,10 +26,13 @@ struct PlistValue {
     std::optional<bool> boolean() const;
     // Member of a dict, or nullptr.
     const PlistValue* operator[](const std::string& key) const;
+    bool operator==(const PlistValue&) const = default;
 };
 
 // Parses an XML property list. On failure returns nullopt and sets error to a short reason.
 std::optional<PlistValue> parsePropertyList(std::string_view xml, std::string* error = nullptr);
+// The same with the given XML reader in place of the build's.
+std::optional<PlistValue> parsePropertyList(std::string_view xml, XmlTreeReader reader, std::string* error);
 
 // Sprite-sheet strings: "{x,y}" and "{{x,y},{w,h}}". nullopt when malformed.
 std::optional<Vec2> parsePlistPoint(std::string_view s);

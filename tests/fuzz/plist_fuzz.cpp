@@ -1,11 +1,14 @@
 // Property lists come from content packs we did not necessarily write: any bytes must parse or
-// fail cleanly, and every string in them must survive the sheet-notation readers.
+// fail cleanly with either XML reader, and every string in them must survive the sheet-notation
+// readers. Where both readers take a file they must read the same tree from it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/assets/PropertyList.h"
+#include "engine/assets/xml/RapidXmlTree.h"
+#include "engine/assets/xml/TinyXmlTree.h"
 
 namespace {
 
@@ -32,17 +35,26 @@ void visit(const kite::PlistValue& v) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+void check(std::string_view bytes, kite::XmlTreeReader reader) {
     std::string error;
-    auto plist = kite::parsePropertyList(bytes, &error);
+    auto plist = kite::parsePropertyList(bytes, reader, &error);
     if (plist) {
         visit(*plist);
     } else if (error.empty()) {
         __builtin_trap();  // a failure must say why
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    check(bytes, kite::parseXmlTreeTinyXml);
+    check(bytes, kite::parseXmlTreeRapidXml);
+    auto tiny = kite::parseXmlTreeTinyXml(bytes, nullptr);
+    auto rapid = kite::parseXmlTreeRapidXml(bytes, nullptr);
+    // Text between top-level elements is no part of any property list.
+    if (tiny && rapid && tiny->children != rapid->children) __builtin_trap();
     // The raw bytes as a sheet string, too.
     kite::parsePlistPoint(bytes);
     kite::parsePlistRect(bytes);
