@@ -11,6 +11,8 @@ import { chromium } from "playwright-core";
 import { startServer } from "../../hosts/web/serve.mjs";
 
 export const kDesign = { width: 1067, height: 640 };
+// Milliseconds a change of screen takes, its cross-fade with some room.
+const kScreenChange = 800;
 export const kSite = resolve(process.env.WYRMWING_SITE || new URL("../../build/web", import.meta.url).pathname);
 // A phone held sideways: 412 x 915 CSS pixels at 2.6 device pixels each, touch only.
 export const kPhone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.6, hasTouch: true, isMobile: true };
@@ -131,8 +133,10 @@ export class GamePage {
     throw new Error(`waited ${timeout} ms for ${what}${this.problems.length ? `; ${this.problems.join("; ")}` : ""}`);
   }
 
+  // A new screen takes no touch while it cross-fades in, as on the phone: this waits that out too.
   async waitForScreen(name, timeout = 15000) {
     await this.waitFor(async () => (await this.screen()) === name, `the screen ${name}`, timeout);
+    await this.page.waitForTimeout(kScreenChange);
   }
 
   // The first drawn node matching, waited for.
