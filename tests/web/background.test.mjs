@@ -11,7 +11,7 @@ before(async () => {
 });
 after(() => site.server.close());
 
-test("a battle hidden behind another tab waits in its pause menu when shown again", async () => {
+test("a battle whose page was hidden waits in its pause menu when shown again, the music paused and resumed", async () => {
   const browser = await openBrowser(kDesktop);
   try {
     const game = await GamePage.open(browser, site.origin);
@@ -19,19 +19,22 @@ test("a battle hidden behind another tab waits in its pause menu when shown agai
     assert.equal(findDrawn(await game.tree(), { frame: "pause3.png" }).length, 0, "the battle runs");
     const callsBefore = (await game.soundCalls()).length;
 
-    const other = await browser.context.newPage();
-    await other.bringToFront();
-    await game.waitFor(() => game.page.evaluate(() => document.visibilityState === "hidden"), "the page to be hidden");
-    await game.page.waitForTimeout(300);
-    await game.page.bringToFront();
-    await game.waitFor(() => game.page.evaluate(() => document.visibilityState === "visible"), "the page to be shown");
+    // A headless Chromium never hides a page (tabs, windows and minimising all leave it visible), so
+    // the test plays the browser's part: the page's visibility as the browser reports it, and the
+    // browser's own event. The page's handler and the game do the rest.
+    const setVisibility = (state) => game.page.evaluate((state) => {
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => state });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, state);
+    await setVisibility("hidden");
+    await game.page.waitForTimeout(500);
+    await setVisibility("visible");
     await game.node({ frame: "pause3.png" });
 
     const calls = (await game.soundCalls()).slice(callsBefore);
     const paused = calls.indexOf("pauseMusic");
     assert.ok(paused >= 0, `the music was paused: ${calls.join(", ")}`);
     assert.ok(calls.indexOf("resumeMusic", paused) > paused, `and resumed: ${calls.join(", ")}`);
-    await other.close();
     assert.deepEqual(game.problems, []);
   } finally {
     await browser.close();

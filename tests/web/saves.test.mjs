@@ -38,22 +38,25 @@ function endOf(rows) {
 const kKillMoments = [0, 2, 10, 40, 400];
 
 for (const moment of kKillMoments) {
-  test(`a page killed ${moment} ms into a battle's end keeps all of the end or none of it`, async () => {
+  test(`a page killed ${moment} ms into a battle's end keeps all of the end or none of it`, async (t) => {
     const browser = await openBrowser(kDesktop);
     try {
-      // The battle runs eight times as fast, so that the unsteered heroine's battle ends soon.
-      const game = await GamePage.open(browser, site.origin, "?speed=8");
-      await game.playIntoBattle();
+      // Straight into level 1, eight times as fast: the unsteered heroine's battle ends in seconds.
+      const game = await GamePage.open(browser, site.origin, "?battle=1&speed=8");
       const before = endOf(await game.savedRows());
-      await game.waitFor(() => game.lines.some((line) => line.startsWith("game_pet_get_exp")), "the battle's end", 180000);
+      await game.waitFor(() => game.lines.some((line) => line.startsWith("game_pet_get_exp")), "the battle's end", 60000);
       if (moment > 0) await game.page.waitForTimeout(moment);
+      // The renderer process dies at once; the command's own answer never comes.
       const session = await game.cdp();
-      await session.send("Page.crash").catch(() => {});
+      const crashed = game.page.waitForEvent("crash");
+      session.send("Page.crash").catch(() => {});
+      await crashed;
       const again = new GamePage(await browser.context.newPage(), browser);
-      await again.load(game.url.replace("?speed=8", ""));
+      await again.load(game.url.replace("?battle=1&speed=8", ""));
       const now = endOf(await again.savedRows());
       const none = now.games === before.games && now.gold === before.gold && now.move === before.move;
       const all = now.games === before.games + 1 && now.gold >= before.gold && now.move > before.move;
+      t.diagnostic(all ? "the end was kept whole" : "none of the end was kept");
       assert.ok(none || all, `after the kill the save holds ${JSON.stringify(now)}, before the end ${JSON.stringify(before)}`);
       assert.deepEqual(again.problems, []);
     } finally {
