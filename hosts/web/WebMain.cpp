@@ -39,8 +39,9 @@ EM_JS(int, ww_battle_asked, (), {
     const level = Number(new URLSearchParams(location.search).get("battle") || 0);
     return Number.isInteger(level) && level >= 1 && level <= 20 ? level : 0;
 });
-// "?frame-times" times every frame's update and drawing, the drawing waited for (a benchmark's
-// figure: the waiting costs the page its overlap with the browser's compositor).
+// "?frame-times" times every frame's update and drawing, the drawing waited for by reading a pixel
+// back (WebGL's finish does not wait for the GPU process): a benchmark's figure, since the waiting
+// costs the page its overlap with the browser's compositor.
 EM_JS(int, ww_frame_times_asked, (), { return new URLSearchParams(location.search).has("frame-times") ? 1 : 0; });
 EM_JS(void, ww_frame_took, (double ms), { (Module.frameTimes = Module.frameTimes || []).push(ms); });
 EM_JS(void, ww_started, (int launched), { Module.gameStarted(launched !== 0); });
@@ -102,7 +103,8 @@ void frame() {
     h.keys.beforeFrame(seconds * h.speed);
     game_runtime::frame(seconds * h.speed);
     if (h.timeFrames) {
-        glFinish();
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         ww_frame_took(emscripten_get_now() - now * 1000.0);
     }
 }
