@@ -6,8 +6,7 @@
 
 namespace kite {
 
-// Where a picture's pages come from is the decoder's choice: the one that decodes on worker threads
-// maps them from the system, the one that decodes on the caller's thread takes plain memory.
+// A picture's pages, mapped for it alone.
 void* mapPages(size_t bytes);  // throws std::bad_alloc when there are none to give
 void unmapPages(void* p, size_t bytes);
 

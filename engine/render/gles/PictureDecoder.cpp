@@ -2,7 +2,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -90,16 +89,6 @@ void decodePngOrJpeg(const PageBytes& bytes, DecodedPicture& out) {
 }
 
 }  // namespace
-
-void* mapPages(size_t bytes) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return p;
-}
-
-void unmapPages(void* p, size_t bytes) {
-    munmap(p, bytes);
-}
 
 DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order) {
     return decodePictureFileWith(decodePngOrJpeg, path, maxSide, order);

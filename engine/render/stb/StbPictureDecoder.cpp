@@ -1,19 +1,9 @@
-// The picture decoder of a build without threads: stb_image on the calling thread, into plain memory.
-#include <new>
-
+// The picture decoder of a build without threads: stb_image on the calling thread.
 #include "engine/render/PictureFile.h"
 #include "engine/render/gles/PictureDecoder.h"
 #include "engine/render/stb/StbImage.h"
 
 namespace kite {
-
-void* mapPages(size_t bytes) {
-    return ::operator new(bytes);
-}
-
-void unmapPages(void* p, size_t) {
-    ::operator delete(p);
-}
 
 DecodedPicture decodePictureFile(const std::string& path, int maxSide, TexelOrder order) {
     return decodePictureFileWith(decodeWithStbImage, path, maxSide, order);
