@@ -41,6 +41,27 @@ for (const [name, device] of [["desktop, mouse", kDesktop], ["phone, touch", kPh
   });
 }
 
+test("the keyboard plays as on the desktop: the arrows steer, P pauses, Escape is Back", async () => {
+  const browser = await openBrowser(kDesktop);
+  try {
+    const game = await GamePage.open(browser, site.origin);
+    await game.page.keyboard.press("Escape");
+    await game.waitFor(() => game.lines.some((line) => line.startsWith("java side: keyExit")), "Back to reach the Java side");
+    await game.playIntoBattle();
+    const start = await heroine(game);
+    await game.page.keyboard.down("ArrowUp");
+    await game.page.waitForTimeout(300);
+    await game.page.keyboard.up("ArrowUp");
+    const moved = await heroine(game);
+    assert.ok(moved.y > start.y + 40 && Math.abs(moved.x - start.x) < 1, `up moved her from ${start.y} to ${moved.y}`);
+    await game.page.keyboard.press("KeyP");
+    await game.node({ frame: "pause3.png" });
+    assert.deepEqual(game.problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("an upright phone is asked to turn, plays letterboxed when the player does not, and fills the screen when turned", async () => {
   const upright = { ...kPhone, viewport: { width: 412, height: 915 } };
   const browser = await openBrowser(upright);
