@@ -24,10 +24,10 @@ async function canvasShot(game) {
 }
 
 // The renderer tests' tolerance: a pixel matches when it is within 3 per channel of the other
-// picture's pixel there or of one of its eight neighbours; `regions` (design boxes) are left out.
+// picture's pixel there or of one of its eight neighbours, and at most 0.3 % may match nowhere.
 // Returns the unmatched pixels and the pixels compared. The browser decodes both pictures.
-async function comparePictures(page, a, b, regions = []) {
-  return page.evaluate(async ({ a, b, regions }) => {
+async function comparePictures(page, a, b) {
+  return page.evaluate(async ({ a, b }) => {
     const pixels = async (base64) => {
       const image = new Image();
       image.src = `data:image/png;base64,${base64}`;
@@ -41,12 +41,9 @@ async function comparePictures(page, a, b, regions = []) {
     };
     const [p, q] = [await pixels(a), await pixels(b)];
     if (p.width !== q.width || p.height !== q.height) return { size: [p.width, p.height, q.width, q.height] };
-    const skipped = (x, y) => regions.some((r) => x >= r.x && x < r.x + r.width &&
-      p.height - 1 - y >= r.y && p.height - 1 - y < r.y + r.height);
     let unmatched = 0, compared = 0;
     for (let y = 0; y < p.height; ++y)
       for (let x = 0; x < p.width; ++x) {
-        if (skipped(x, y)) continue;
         ++compared;
         const i = (y * p.width + x) * 4;
         let found = false;
@@ -61,16 +58,10 @@ async function comparePictures(page, a, b, regions = []) {
         if (!found) ++unmatched;
       }
     return { unmatched, compared };
-  }, { a: a.toString("base64"), b: b.toString("base64"), regions });
+  }, { a: a.toString("base64"), b: b.toString("base64") });
 }
 
-// Every text label's box: text is rasterised by stb_truetype in the browser and by FreeType on the
-// desktop, whose hinting and antialiasing put different coverage on the edges of the glyphs.
-function textBoxes(tree) {
-  return findDrawn(tree, { class: "TextLabel" }).map((node) => node.box);
-}
-
-test("the title under the daily dialog matches the desktop's GL ES picture", async () => {
+test("the title under the daily dialog matches the desktop's GL ES picture", async (t) => {
   const work = mkdtempSync(join(tmpdir(), "wyrmwing-desktop-"));
   const browser = await openBrowser(kDesktop);
   try {
@@ -82,11 +73,12 @@ test("the title under the daily dialog matches the desktop's GL ES picture", asy
     const game = await GamePage.open(browser, site.origin);
     await game.node({ frame: "ui_day1.png" });
     await game.page.waitForTimeout(2000);  // the dialog's arrival has settled, as in the desktop's frame
-    const tree = await game.tree();
-    const result = await comparePictures(game.page, await canvasShot(game), desktop, textBoxes(tree));
+    // The dialog's words are the pack's pictures, so no text of either rasteriser is in this frame.
+    assert.equal(findDrawn(await game.tree(), { class: "TextLabel" }).length, 0);
+    const result = await comparePictures(game.page, await canvasShot(game), desktop);
+    t.diagnostic(`${result.unmatched} of ${result.compared} pixels match nowhere`);
     assert.ok(result.compared > 0, `the pictures differ in size: ${JSON.stringify(result)}`);
-    assert.ok(result.unmatched <= 0.003 * result.compared,
-      `${result.unmatched} of ${result.compared} pixels outside the text match nowhere`);
+    assert.ok(result.unmatched <= 0.003 * result.compared, `${result.unmatched} of ${result.compared} pixels match nowhere`);
     assert.deepEqual(game.problems, []);
   } finally {
     await browser.close();
