@@ -18,6 +18,8 @@ test("a battle whose page was hidden waits in its pause menu when shown again, t
     await game.playIntoBattle();
     assert.equal(findDrawn(await game.tree(), { frame: "pause3.png" }).length, 0, "the battle runs");
     const callsBefore = (await game.soundCalls()).length;
+    // A key held as the page goes: its key-up never comes, so the page lets go of it.
+    await game.page.keyboard.down("ArrowUp");
 
     // A headless Chromium never hides a page (tabs, windows and minimising all leave it visible), so
     // the test plays the browser's part: the page's visibility as the browser reports it, and the
@@ -30,6 +32,12 @@ test("a battle whose page was hidden waits in its pause menu when shown again, t
     await game.page.waitForTimeout(500);
     await setVisibility("visible");
     await game.node({ frame: "pause3.png" });
+
+    await game.tapNode({ frame: "pause1.png" });
+    const resumed = findDrawn(await game.tree(), { class: "QM_Fj" })[0].position;
+    await game.page.waitForTimeout(400);
+    assert.deepEqual(findDrawn(await game.tree(), { class: "QM_Fj" })[0].position, resumed, "she does not fly on by herself");
+    await game.page.keyboard.up("ArrowUp");
 
     const calls = (await game.soundCalls()).slice(callsBefore);
     const paused = calls.indexOf("pauseMusic");

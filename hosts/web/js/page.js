@@ -58,28 +58,41 @@
   canvas.addEventListener("pointercancel", onPointer(3));
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
+  // The keys held down: let go when the page loses the keyboard, whose key-ups then never come.
+  const held = new Set();
+  function sendKey(code, down) {
+    const size = lengthBytesUTF8(code) + 1;
+    const text = _malloc(size);
+    stringToUTF8(code, text, size);
+    Module._ww_key(text, down ? 1 : 0);
+    _free(text);
+  }
   function onKey(down) {
     return (event) => {
       if (!running || event.repeat || event.ctrlKey || event.metaKey || event.altKey) return;
       javaSide.sound.unlock();
       const code = event.code;
-      const size = lengthBytesUTF8(code) + 1;
-      const text = _malloc(size);
-      stringToUTF8(code, text, size);
-      Module._ww_key(text, down ? 1 : 0);
-      _free(text);
+      if (down) held.add(code);
+      else if (!held.delete(code)) return;
+      sendKey(code, down);
       if (["Escape", "Space", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "F1"].includes(code))
         event.preventDefault();
     };
   }
+  function letGo() {
+    for (const code of held) sendKey(code, false);
+    held.clear();
+  }
   window.addEventListener("keydown", onKey(true));
   window.addEventListener("keyup", onKey(false));
+  window.addEventListener("blur", () => running && letGo());
 
   // Hidden or shown, the page is the app going to the background and coming back.
   let hidden = false;
   function setHidden(now) {
     if (!running || now === hidden) return;
     hidden = now;
+    if (now) letGo();
     javaSide.sound.suspend(now);
     Module._ww_background(now ? 1 : 0);
   }
