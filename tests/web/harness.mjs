@@ -231,6 +231,22 @@ export class GamePage {
       "the tutorial to let the battle go");
   }
 
+  // Kills the page's renderer process at once, as a crash or the system would (the command's own
+  // answer never comes).
+  async kill() {
+    const session = await this.cdp();
+    const crashed = this.page.waitForEvent("crash");
+    session.send("Page.crash").catch(() => {});
+    await crashed;
+  }
+
+  // The game opened again in a new page of the same browser, as a player reopens it.
+  async reopen(url = this.url) {
+    const again = new GamePage(await this.browser.context.newPage(), this.browser);
+    await again.load(url);
+    return again;
+  }
+
   // The saved rows, as the page's IndexedDB holds them: key -> value (numbers as numbers).
   savedRows() {
     return this.page.evaluate(() => new Promise((done, fail) => {

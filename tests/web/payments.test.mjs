@@ -72,13 +72,8 @@ for (const moment of [0, 30]) {
       await game.tapNode({ frame: "buy_gold1.png" });
       await game.waitFor(() => game.lines.some((line) => line.includes("payment for pack 0 approved")), "the approval");
       if (moment > 0) await game.page.waitForTimeout(moment);
-      const session = await game.cdp();
-      const crashed = game.page.waitForEvent("crash");
-      session.send("Page.crash").catch(() => {});
-      await crashed;
-
-      const again = new GamePage(await browser.context.newPage(), browser);
-      await again.load(game.url);
+      await game.kill();
+      const again = await game.reopen();
       await again.waitFor(async () => (await keptApprovals(again)).length === 0, "the approval to be acknowledged", 20000);
       await again.page.waitForTimeout(1000);  // a second credit, were there one, would be in by now
       t.diagnostic(again.lines.some((line) => line.includes("given again")) ? "the approval came again" : "it was in before the kill");
@@ -115,14 +110,10 @@ test("an approval kept across a kill before its credit is credited once at the n
         };
       }),
     ]));
-    const session = await game.cdp();
-    const crashed = game.page.waitForEvent("crash");
-    session.send("Page.crash").catch(() => {});
-    await crashed;
+    await game.kill();
 
     for (const run of ["the start after the kill", "the start after that"]) {
-      const again = new GamePage(await browser.context.newPage(), browser);
-      await again.load(game.url);
+      const again = await game.reopen();
       await again.waitFor(async () => (await keptApprovals(again)).length === 0, `the approval acknowledged at ${run}`);
       await again.page.waitForTimeout(1000);
       assert.equal((await again.savedRows()).info_total_gold, gold + kPackZeroGold, run);

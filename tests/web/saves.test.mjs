@@ -46,13 +46,8 @@ for (const moment of kKillMoments) {
       const before = endOf(await game.savedRows());
       await game.waitFor(() => game.lines.some((line) => line.startsWith("game_pet_get_exp")), "the battle's end", 60000);
       if (moment > 0) await game.page.waitForTimeout(moment);
-      // The renderer process dies at once; the command's own answer never comes.
-      const session = await game.cdp();
-      const crashed = game.page.waitForEvent("crash");
-      session.send("Page.crash").catch(() => {});
-      await crashed;
-      const again = new GamePage(await browser.context.newPage(), browser);
-      await again.load(game.url.replace("?battle=1&speed=8", ""));
+      await game.kill();
+      const again = await game.reopen(game.url.replace("?battle=1&speed=8", ""));
       const now = endOf(await again.savedRows());
       const none = now.games === before.games && now.gold === before.gold && now.move === before.move;
       const all = now.games === before.games + 1 && now.gold >= before.gold && now.move > before.move;
