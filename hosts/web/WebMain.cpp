@@ -21,6 +21,7 @@
 #include "hosts/battle/BattleEntry.h"
 #include "hosts/battle/BattleKeys.h"
 #include "hosts/inspect/TreeDump.h"
+#include "hosts/web/WebCanvas.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"
 
@@ -73,20 +74,8 @@ Host& pageHost() {
 
 bool makeContext() {
     Host& h = pageHost();
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = false;
-    attributes.depth = false;
-    attributes.stencil = false;
-    attributes.antialias = false;
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    h.context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (h.context <= 0) {
-        kite::warn("web: no WebGL context on the canvas");
-        return false;
-    }
-    return emscripten_webgl_make_context_current(h.context) == EMSCRIPTEN_RESULT_SUCCESS;
+    h.context = web::makeWebGlContext(kCanvas);
+    return h.context > 0;
 }
 
 void canvasPixels(int& width, int& height) {

@@ -4,11 +4,12 @@
 //     the server sends it;
 //   - the time from opening the page to its title on the screen, served locally (median of 5);
 //   - a level-1 battle's frames from the page's own frame timestamps: the share longer than 1/30 s;
+//   - the benchmarks' worst battle (bench/web: the field the desktop's GL ES frame benchmark draws),
+//     400 frames each updated, drawn and waited for, in the browser: median and 99th percentile,
+//     which scripts/bench sets against that benchmark's median of the same run;
 //   - a level-1 battle, straight in, 600 frames each updated, drawn and waited for, in
 //     the browser (WebGL on SwiftShader) and in the desktop program (GL ES on llvmpipe, one thread),
-//     in one run: the mean frame of each and their ratio. (The desktop benchmarks' worst battle is
-//     a field held full by a fixture the page does not have; unsteered, the boss battle of level 10
-//     ends within seconds, so level 1, which lasts, is the battle both can play alike.)
+//     in one run: the mean frame of each and their ratio.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -68,6 +69,20 @@ async function levelOneFrames(site) {
   }
 }
 
+async function worstBattleFrame(site) {
+  const browser = await openBrowser(kDesktop);
+  try {
+    const page = browser.context.pages()[0];
+    await page.goto(`${site.origin}/bench/bench.html`);
+    await page.waitForFunction(() => window.wyrmwingBench, null, { timeout: 180000 });
+    const figures = await page.evaluate(() => window.wyrmwingBench);
+    if (figures.error) throw new Error(`the worst battle's page: ${figures.error}`);
+    return figures;
+  } finally {
+    await browser.close();
+  }
+}
+
 async function browserFrame(site) {
   const browser = await openBrowser(kDesktop);
   try {
@@ -111,12 +126,14 @@ if (!out) {
 }
 const site = await serveSite();
 try {
+  const worst = await worstBattleFrame(site);
   const levelOne = await levelOneFrames(site);
   const browser = await browserFrame(site);
   const desktop = desktopFrame();
   const benchmarks = [
     { name: "WEB_Download", mb: downloadBytes() / 1e6 },
     { name: "WEB_Title", median_ms: await titleMs(site) },
+    { name: "WEB_WorstBattleFrame", median_ms: worst.median, p99_ms: worst.p99, frames: worst.frames },
     { name: "WEB_LevelOneFrames", late_percent: (100 * levelOne.late) / levelOne.frames, frames: levelOne.frames },
     { name: "WEB_BattleFrame", browser_ms: browser.mean, browser_median_ms: browser.median, desktop_ms: desktop,
       ratio: browser.mean / desktop },
