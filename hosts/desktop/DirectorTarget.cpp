@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/LogBook.h"
-#include "hosts/inspect/TreeDump.h"
+#include "hosts/treedump/TreeDump.h"
 
 namespace host {
 

@@ -20,7 +20,7 @@
 #include "game/app/GameRuntime.h"
 #include "hosts/battle/BattleEntry.h"
 #include "hosts/battle/BattleKeys.h"
-#include "hosts/inspect/TreeDump.h"
+#include "hosts/treedump/TreeDump.h"
 #include "hosts/web/WebCanvas.h"
 #include "hosts/web/WebJavaSide.h"
 #include "hosts/web/WebKeys.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
-#include "hosts/inspect/TreeDump.h"
+#include "hosts/treedump/TreeDump.h"
 #include "tests/support/Harness.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "hosts/inspect/TreeDump.h"
+#include "hosts/treedump/TreeDump.h"
 
 #include <cmath>
 #include <fstream>
