@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BattleField.h"
+#include "bench/Quantile.h"
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TimedActions.h"
@@ -72,17 +73,12 @@ class Samples {
     void add(Clock::duration d) { us_.push_back(std::chrono::duration<double, std::micro>(d).count()); }
     void report(benchmark::State& state) {
         if (us_.empty()) return;
-        state.counters["median_us"] = quantile(0.5);
-        state.counters["p99_us"] = quantile(0.99);
+        state.counters["median_us"] = bench::quantile(us_, 0.5);
+        state.counters["p99_us"] = bench::quantile(us_, 0.99);
         state.counters["max_us"] = *std::max_element(us_.begin(), us_.end());
     }
 
   private:
-    double quantile(double q) {
-        const auto k = static_cast<size_t>(q * static_cast<double>(us_.size() - 1));
-        std::nth_element(us_.begin(), us_.begin() + static_cast<std::ptrdiff_t>(k), us_.end());
-        return us_[k];
-    }
     std::vector<double> us_;
 };
 

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Quantile.h"
+
 extern char** environ;
 
 namespace {
@@ -88,12 +90,6 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double quantile(std::vector<double> values, double q) {
-    const auto k = static_cast<size_t>(q * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
-
 void BM_ColdStart(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
@@ -118,7 +114,7 @@ void BM_ColdStart(benchmark::State& state) {
             return;
         }
     }
-    state.counters["median_ms"] = quantile(ms, 0.5);
+    state.counters["median_ms"] = bench::quantile(ms, 0.5);
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
 }
 BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);

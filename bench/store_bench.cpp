@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Quantile.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -28,12 +29,6 @@ constexpr int kSavedLevels = 20;
 constexpr std::array<const char*, 8> kBattleEndKeys{"gold",        "diamond",          "level3_star",
                                                     "level4_open", "killCount",        "battleCount",
                                                     "petExp",      "achieve5_progress"};
-
-double quantile(std::vector<double> values, double q) {
-    const auto k = static_cast<size_t>(q * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
 
 void BM_SaveCommit(benchmark::State& state) {
     const char* where = getenv("WYRMWING_BENCH_DIR");
@@ -80,8 +75,8 @@ void BM_SaveCommit(benchmark::State& state) {
             us.push_back(took * 1e6);
         }
         if (!us.empty()) {
-            state.counters["median_us"] = quantile(us, 0.5);
-            state.counters["p99_us"] = quantile(us, 0.99);
+            state.counters["median_us"] = bench::quantile(us, 0.5);
+            state.counters["p99_us"] = bench::quantile(us, 0.99);
         }
         store.reset();
         // What was committed last is what a new start reads.

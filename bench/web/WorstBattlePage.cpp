@@ -5,12 +5,12 @@
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BattleField.h"
+#include "bench/Quantile.h"
 #include "engine/render/gles/GlesRenderer.h"
 #include "engine/render/stb/StbText.h"
 #include "hosts/web/WebCanvas.h"
@@ -37,12 +37,6 @@ Run& run() {
     return *r;
 }
 
-double quantile(std::vector<double> values, double q) {
-    const auto k = static_cast<size_t>(q * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
-
 void finish(const std::string& error) {
     emscripten_cancel_main_loop();
     Run& r = run();
@@ -50,7 +44,7 @@ void finish(const std::string& error) {
         ww_bench_done(0, 0, 0, error.empty() ? "no frame was timed" : error.c_str());
         return;
     }
-    ww_bench_done(quantile(r.ms, 0.5), quantile(r.ms, 0.99), static_cast<int>(r.ms.size()), "");
+    ww_bench_done(bench::quantile(r.ms, 0.5), bench::quantile(r.ms, 0.99), static_cast<int>(r.ms.size()), "");
 }
 
 void waitForTheDrawing() {
